@@ -1,0 +1,10 @@
+if(VORBEL_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(VORBEL_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT VORBEL_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "VORBEL_SANITIZE must be address, thread or empty")
+endif()
