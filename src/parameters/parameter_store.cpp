@@ -1,0 +1,30 @@
+#include "plugin/uPlugin.h"
+
+void APlugin::setParameter(int32_t index, float value) {
+    // NaN fails the comparison and becomes 0 with the negative values.
+    if (value > 1.0f) {
+        value = 1.0f;
+    } else if (!(value >= 0.0f)) {
+        value = 0.0f;
+    }
+    if (index < 0 || index >= kParameterCount) {
+        return;
+    }
+    // The output value belongs to the emitters; a host may only write it into the program.
+    if (index != kOutputParameter) {
+        parameterValues_[index] = value;
+    }
+    programs_[currentProgram_].values[index] = value;
+}
+
+void APlugin::getParameterName(int32_t index, char* text) {
+    copyText(text, parameterName(index), kNameTextLimit);
+}
+
+void APlugin::getParameterLabel(int32_t index, char* text) {
+    copyText(text, parameterLabel(index), kLabelTextLimit);
+}
+
+float APlugin::getParameter(int32_t index) {
+    return index >= 0 && index < kParameterCount ? parameterValues_[index].load() : 0.0f;
+}

@@ -1,0 +1,42 @@
+#include "plugin/uPlugin.h"
+
+#include <cstdio>
+
+APluginProgram::APluginProgram() : name("default") {
+    for (int32_t i = 0; i < kParameterCount; ++i) {
+        values[i] = kParameterTable[i].programDefault;
+    }
+}
+
+void APlugin::setProgram(int32_t program) {
+    if (program < 0 || program >= kProgramCount) {
+        return;
+    }
+    currentProgram_ = program;
+    const APluginProgram& selected = programs_[program];
+    for (int32_t i = 0; i < kParameterCount; ++i) {
+        setParameter(i, selected.values[i]);
+    }
+}
+
+void APlugin::setProgramName(char* name) {
+    copyText(programs_[currentProgram_].name, name, APluginProgram::kNameCapacity - 1);
+}
+
+void APlugin::getProgramName(char* name) {
+    copyText(name, programs_[currentProgram_].name, APluginProgram::kNameCapacity - 1);
+}
+
+bool APlugin::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    if (index < 0 || index >= kProgramCount) {
+        return false;
+    }
+    copyText(text, programs_[index].name, APluginProgram::kNameCapacity - 1);
+    return true;
+}
+
+void APlugin::nameProgramsByIndex() {
+    for (int32_t i = 0; i < kProgramCount; ++i) {
+        std::snprintf(programs_[i].name, APluginProgram::kNameCapacity, "program %d", i);
+    }
+}

@@ -1,0 +1,174 @@
+#include "vst/audio_effect.h"
+
+#include <cmath>
+
+namespace {
+
+AudioEffect* owner(vst::AEffect* effect) {
+    return static_cast<AudioEffect*>(effect->object);
+}
+
+intptr_t VST_CALLBACK dispatchRequest(vst::AEffect* effect, int32_t opcode, int32_t index,
+                                      intptr_t value, void* ptr, float opt) {
+    return owner(effect)->dispatcher(opcode, index, value, ptr, opt);
+}
+
+void VST_CALLBACK processBlock(vst::AEffect* effect, float** inputs, float** outputs,
+                               int32_t sampleFrames) {
+    owner(effect)->process(inputs, outputs, sampleFrames);
+}
+
+void VST_CALLBACK processBlockReplacing(vst::AEffect* effect, float** inputs, float** outputs,
+                                        int32_t sampleFrames) {
+    owner(effect)->processReplacing(inputs, outputs, sampleFrames);
+}
+
+void VST_CALLBACK setParameterValue(vst::AEffect* effect, int32_t index, float value) {
+    owner(effect)->setParameter(index, value);
+}
+
+float VST_CALLBACK getParameterValue(vst::AEffect* effect, int32_t index) {
+    return owner(effect)->getParameter(index);
+}
+
+// The version of the plug-in interface that the base speaks (2.3).
+constexpr intptr_t kVstVersion = 2300;
+
+} // namespace
+
+AudioEffect::AudioEffect(vst::HostCallback host, int32_t programCount, int32_t parameterCount)
+    : programCount_(programCount), parameterCount_(parameterCount), host_(host), effect_{} {
+    effect_.magic = vst::kEffectMagic;
+    effect_.dispatcher = &dispatchRequest;
+    effect_.process = &processBlock;
+    effect_.setParameter = &setParameterValue;
+    effect_.getParameter = &getParameterValue;
+    effect_.numPrograms = programCount;
+    effect_.numParams = parameterCount;
+    effect_.numInputs = 1;
+    effect_.numOutputs = 2;
+    effect_.ioRatio = 1.0f;
+    effect_.object = this;
+    effect_.version = 1;
+    effect_.processReplacing = &processBlockReplacing;
+}
+
+void AudioEffect::setFlag(int32_t flag, bool state) {
+    effect_.flags = state ? (effect_.flags | flag) : (effect_.flags & ~flag);
+}
+
+intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                               float opt) {
+    return host_ != nullptr ? host_(&effect_, opcode, index, value, ptr, opt) : 0;
+}
+
+// Requests that carry a text or record buffer do nothing without one: no host request may crash
+// the effect.
+intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                 float opt) {
+    char* text = static_cast<char*>(ptr);
+    switch (opcode) {
+    case vst::effOpen:
+        open();
+        return 0;
+    case vst::effClose:
+        close();
+        delete this;
+        return 1;
+    case vst::effSetProgram:
+        if (value < programCount_) {
+            setProgram(static_cast<int32_t>(value));
+        }
+        return 0;
+    case vst::effGetProgram:
+        return getProgram();
+    case vst::effSetProgramName:
+        if (text != nullptr) {
+            setProgramName(text);
+        }
+        return 0;
+    case vst::effGetProgramName:
+        if (text != nullptr) {
+            getProgramName(text);
+        }
+        return 0;
+    case vst::effGetParamLabel:
+        if (text != nullptr) {
+            getParameterLabel(index, text);
+        }
+        return 0;
+    case vst::effGetParamDisplay:
+        if (text != nullptr) {
+            getParameterDisplay(index, text);
+        }
+        return 0;
+    case vst::effGetParamName:
+        if (text != nullptr) {
+            getParameterName(index, text);
+        }
+        return 0;
+    case vst::effGetVu:
+        return static_cast<intptr_t>(std::lround(getVu() * 32767.0));
+    case vst::effSetSampleRate:
+        setSampleRate(opt);
+        return 0;
+    case vst::effSetBlockSize:
+        setBlockSize(static_cast<int32_t>(value));
+        return 0;
+    case vst::effMainsChanged:
+        if (value != 0) {
+            resume();
+        } else {
+            suspend();
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                  float opt) {
+    char* text = static_cast<char*>(ptr);
+    auto* pin = static_cast<vst::VstPinProperties*>(ptr);
+    switch (opcode) {
+    case vst::effProcessEvents:
+        return ptr != nullptr ? processEvents(static_cast<vst::VstEvents*>(ptr)) : 0;
+    case vst::effCanBeAutomated:
+        return canParameterBeAutomated(index) ? 1 : 0;
+    case vst::effGetNumProgramCategories:
+        return 1;
+    case vst::effGetProgramNameIndexed:
+        return text != nullptr && getProgramNameIndexed(static_cast<int32_t>(value), index, text)
+                   ? 1
+                   : 0;
+    case vst::effGetInputProperties:
+        return pin != nullptr && getInputProperties(index, pin) ? 1 : 0;
+    case vst::effGetOutputProperties:
+        return pin != nullptr && getOutputProperties(index, pin) ? 1 : 0;
+    case vst::effGetPlugCategory:
+        return 0;
+    case vst::effGetEffectName:
+        return text != nullptr && getEffectName(text) ? 1 : 0;
+    case vst::effGetVendorString:
+        return text != nullptr && getVendorString(text) ? 1 : 0;
+    case vst::effGetProductString:
+        return text != nullptr && getProductString(text) ? 1 : 0;
+    case vst::effGetVendorVersion:
+        return getVendorVersion();
+    case vst::effCanDo:
+        return text != nullptr ? canDo(text) : 0;
+    case vst::effGetVstVersion:
+        return kVstVersion;
+    default:
+        return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
+    }
+}
+
+bool AudioEffectX::sendVstEventsToHost(vst::VstEvents* events) {
+    return callHost(vst::audioMasterProcessEvents, 0, 0, events) == 1;
+}
+
+void AudioEffectX::wantEvents(int32_t filter) {
+    callHost(vst::audioMasterWantMidi, 0, filter);
+}
