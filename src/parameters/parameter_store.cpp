@@ -14,6 +14,10 @@ void APlugin::setParameter(int32_t index, float value) {
     if (index != kOutputParameter) {
         parameterValues_[index] = value;
     }
+    if (initialized_) {
+        applyParameter(static_cast<uint32_t>(index));
+    }
+    // The program keeps the value as given, also where application derived another one.
     programs_[currentProgram_].values[index] = value;
 }
 
@@ -23,8 +27,4 @@ void APlugin::getParameterName(int32_t index, char* text) {
 
 void APlugin::getParameterLabel(int32_t index, char* text) {
     copyText(text, parameterLabel(index), kLabelTextLimit);
-}
-
-float APlugin::getParameter(int32_t index) {
-    return index >= 0 && index < kParameterCount ? parameterValues_[index].load() : 0.0f;
 }

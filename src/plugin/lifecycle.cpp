@@ -1,8 +1,11 @@
 #include "plugin/uPlugin.h"
 
-APlugin::APlugin(vst::HostCallback host) : AudioEffectX(host, kProgramCount, kParameterCount) {
+APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
+    : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
     initialized_ = false;
+    currentEmitter_ = &bound<&APlugin::emitNothing>;
     suspend();
+    lfo_.reseedRandom();
     hasVu(false);
     setNumInputs(1);
     setNumOutputs(1);
@@ -14,16 +17,22 @@ APlugin::APlugin(vst::HostCallback host) : AudioEffectX(host, kProgramCount, kPa
     setUniqueID(kUniqueId);
     nameProgramsByIndex();
     initialized_ = true;
+    setupEventRecords();
     currentProgram_ = 0;
     setProgram(0);
     resume();
 }
 
-APlugin::~APlugin() = default;
+// The port and the oscillator go with the members, after every channel has been silenced.
+APlugin::~APlugin() {
+    sendAllNotesOff();
+}
 
 void APlugin::resume() {
     wantEvents(1);
+    resuming_ = true;
     for (int32_t i = 0; i < kParameterCount; ++i) {
         setParameter(i, parameterValues_[i]);
     }
+    resuming_ = false;
 }

@@ -1,8 +1,16 @@
 // The effect: one APlugin is one instance that a host opened. Its operations are spread over the
 // subsystem folders (plugin/, parameters/, engine/); this header holds the whole object so that
 // a reader sees every member in one place.
+//
+// Threads: the host's audio thread runs process and the emitters; the host's other threads set
+// parameters, select programs and ask for texts. Everything that one side writes and the other
+// reads is Relaxed, so a change takes effect from the next sample on without a lock. State that
+// only the audio thread touches (envelope, pacing counter, note ring, the event records it sends)
+// is plain.
 #pragma once
 
+#include "lfo/lfo.h"
+#include "midi_port/midi_io.h"
 #include "parameters/parameter_table.h"
 #include "relaxed.h"
 #include "vst/audio_effect.h"
@@ -17,17 +25,35 @@ public:
 
     APluginProgram();
 
-    // Every value is written through setParameter, which may run on the MIDI input's path
-    // while a host thread selects programs.
+    // Written through setParameter on whichever thread applies a value.
     std::array<Relaxed<float>, kParameterCount> values;
     char name[kNameCapacity];
+};
+
+// The status byte and the two data bytes of the message event. Parameter application writes
+// some of them, the emitters the others; the record that goes to the host is filled from them
+// on the audio thread only.
+struct MessageBytes {
+    Relaxed<uint8_t> status;
+    Relaxed<uint8_t> data1;
+    Relaxed<uint8_t> data2;
+};
+
+enum StatusMode : uint8_t {
+    kControllerMode = 0,
+    kProgramChangeMode = 1,
+    kChannelPressureMode = 2,
+    kPitchWheelMode = 3,
+    kNoteMode = 4,
 };
 
 class APlugin : public AudioEffectX {
 public:
     static constexpr int32_t kProgramCount = 16;
+    static constexpr int32_t kChannelCount = 16;
+    static constexpr int32_t kHeldNoteCapacity = 24;
 
-    explicit APlugin(vst::HostCallback host);
+    explicit APlugin(vst::HostCallback host, MidiPlatform& midiPlatform = systemMidiPlatform());
     ~APlugin() override;
 
     // Parameter table and store (parameters/).
@@ -42,7 +68,7 @@ public:
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
 
-    // Audio (engine/).
+    // Audio (engine/process.cpp).
     void process(float** inputs, float** outputs, int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
 
@@ -58,17 +84,122 @@ public:
     // Lifecycle (plugin/lifecycle.cpp).
     void resume() override;
 
-    // The stored value of a parameter, as the host last set it or as read back.
+    // All notes off on every channel, to the host and the open output (engine/event_records.cpp).
+    void sendAllNotesOff();
+
     float parameterValue(int32_t index) const { return parameterValues_[index]; }
     const APluginProgram& program(int32_t index) const { return programs_[index]; }
 
 private:
+    // The current emitter: one operation of this effect, called with the paced value.
+    using Emitter = void (*)(APlugin& plugin, const float& value);
+    template <void (APlugin::*emit)(const float&)>
+    static void bound(APlugin& plugin, const float& value) {
+        (plugin.*emit)(value);
+    }
+
     void nameProgramsByIndex();
+
+    // Parameter application and read-back (parameters/): one operation per parameter each.
+    using Applier = void (APlugin::*)(uint32_t index, float value);
+    using Reader = float (APlugin::*)(int32_t index) const;
+    static const std::array<Applier, 34> kAppliers;
+    static const std::array<Reader, kParameterCount> kReaders;
+    static uint32_t deviceIndex(uint32_t deviceCount, float value);
+    void applyParameter(uint32_t index);
+    void applyBypass(uint32_t index, float value);
+    void applyMidiChannel(uint32_t index, float value);
+    void applyStatusMode(uint32_t index, float value);
+    void applyResolution(uint32_t index, float value);
+    void applyRange(uint32_t index, float value);
+    void applyAttack(uint32_t index, float value);
+    void applyDecay(uint32_t index, float value);
+    void applyControllerNumber(uint32_t index, float value);
+    void applyPolyphony(uint32_t index, float value);
+    void applyVelocity(uint32_t index, float value);
+    void applyScaleNote(uint32_t index, float value);
+    void applyShift(uint32_t index, float value);
+    void applyNoteThreshold(uint32_t index, float value);
+    void applyLfoSweep(uint32_t index, float value);
+    void applyLfoFrequency(uint32_t index, float value);
+    void applyLfoWaveform(uint32_t index, float value);
+    void applyLfoPhase(uint32_t index, float value);
+    void applyInputDevice(uint32_t index, float value);
+    void applyInputEnabled(uint32_t index, float value);
+    void applyOutputDevice(uint32_t index, float value);
+    void applyOutputEnabled(uint32_t index, float value);
+    float readStored(int32_t index) const;
+    float readQuantized(int32_t index) const;
+    float readBypass(int32_t index) const;
+    float readMidiChannel(int32_t index) const;
+    float readStatusMode(int32_t index) const;
+    float readPolyphony(int32_t index) const;
+    float readScaleNote(int32_t index) const;
+    float readLfoSweep(int32_t index) const;
+    float readLfoWaveform(int32_t index) const;
+    float readLfoPhase(int32_t index) const;
+    float readInputDevice(int32_t index) const;
+    float readInputEnabled(int32_t index) const;
+    float readOutputDevice(int32_t index) const;
+    float readOutputEnabled(int32_t index) const;
+
+    // Engine (engine/).
+    void processSample(float sample);
+    void setupEventRecords();
+    void emitNothing(const float& value);
+    void emitController(const float& value);
+    void emitProgramOrPressure(const float& value);
+    void emitPitchWheel(const float& value);
+    void emitNote(const float& value);
+    void sendMessageEvent();
+    void sendNoteOff(uint8_t note);
+    void sendToPort(const vst::VstMidiEvent& event);
+    void finishMessage(const float& value);
+
+    friend class EngineProbe; // lets the engine's tests set derived state directly
 
     // Parameter values: entry 34 holds the last emitted value.
     std::array<Relaxed<float>, kParameterCount> parameterValues_{};
 
+    // Derived state, computed when a parameter is applied and read on every sample.
+    Relaxed<float> rangeScale_ = 0.0f;
+    Relaxed<float> rangeOffset_ = 0.0f;
+    Relaxed<float> samplesPerMessage_ = 0.0f;
+    Relaxed<float> attackCoefficient_ = 0.0f;
+    Relaxed<float> decayCoefficient_ = 0.0f;
+
+    float envelope_ = 0.0f;
+
+    vst::VstMidiEvent messageEvent_{};
+    vst::VstMidiEvent noteOffEvent_{};
+    MessageBytes messageBytes_;
+    Relaxed<uint8_t> noteOffStatus_ = 0;
+
+    Relaxed<uint8_t> noteThreshold_ = 0;
+    Relaxed<uint8_t> midiChannel_ = 0;
+    Relaxed<uint8_t> statusMode_ = 0;
+    Relaxed<uint8_t> polyphony_ = 0;
+
+    int32_t sampleCounter_ = 0;
+
+    Relaxed<int16_t> shift_ = 0;
+    std::array<uint8_t, kHeldNoteCapacity> heldNotes_{};
+    uint8_t lastNote_ = 0;
+    uint8_t ringIndex_ = 0;
+
+    vst::VstEvents messageList_{};
+    vst::VstEvents noteOffList_{};
+
+    Relaxed<bool> bypass_ = false;
+    Relaxed<bool> resuming_ = false;
     Relaxed<bool> initialized_ = false;
+
+    Relaxed<Emitter> currentEmitter_ = &bound<&APlugin::emitNothing>;
+
+    TMidiIO midiPort_;
+    TLFO lfo_;
+
+    std::array<Relaxed<uint8_t>, 12> noteScaleMask_{};
 
     std::array<APluginProgram, kProgramCount> programs_;
 };

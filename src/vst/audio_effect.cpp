@@ -1,5 +1,7 @@
 #include "vst/audio_effect.h"
 
+#include "vst/float_environment.h"
+
 #include <cmath>
 
 namespace {
@@ -10,24 +12,29 @@ AudioEffect* owner(vst::AEffect* effect) {
 
 intptr_t VST_CALLBACK dispatchRequest(vst::AEffect* effect, int32_t opcode, int32_t index,
                                       intptr_t value, void* ptr, float opt) {
+    FloatEnvironmentGuard guard;
     return owner(effect)->dispatcher(opcode, index, value, ptr, opt);
 }
 
 void VST_CALLBACK processBlock(vst::AEffect* effect, float** inputs, float** outputs,
                                int32_t sampleFrames) {
+    FloatEnvironmentGuard guard;
     owner(effect)->process(inputs, outputs, sampleFrames);
 }
 
 void VST_CALLBACK processBlockReplacing(vst::AEffect* effect, float** inputs, float** outputs,
                                         int32_t sampleFrames) {
+    FloatEnvironmentGuard guard;
     owner(effect)->processReplacing(inputs, outputs, sampleFrames);
 }
 
 void VST_CALLBACK setParameterValue(vst::AEffect* effect, int32_t index, float value) {
+    FloatEnvironmentGuard guard;
     owner(effect)->setParameter(index, value);
 }
 
 float VST_CALLBACK getParameterValue(vst::AEffect* effect, int32_t index) {
+    FloatEnvironmentGuard guard;
     return owner(effect)->getParameter(index);
 }
 

@@ -1,6 +1,7 @@
 // The library's exported entry point. Older hosts look up `main`, newer ones `VSTPluginMain`;
 // both names lead to this one function, and nothing else leaves the library.
 #include "plugin/uPlugin.h"
+#include "vst/float_environment.h"
 
 #if defined(_WIN32)
 #define VORBEL_EXPORT
@@ -12,6 +13,7 @@ extern "C" VORBEL_EXPORT vst::AEffect* VST_CALLBACK VSTPluginMain(vst::HostCallb
     if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
         return nullptr;
     }
+    FloatEnvironmentGuard guard;
     // No exception may cross into the host.
     try {
         return (new APlugin(host))->getAeffect();

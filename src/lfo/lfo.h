@@ -1,0 +1,121 @@
+// The low-frequency oscillator that the engine adds to the envelope of the audio input.
+//
+// Built for per-sample cost: the waveform is chosen by the setters and held as one function
+// pointer, the phase is a wrapping 32-bit integer, every scale factor is computed when the
+// amplitude changes, and the sine-like shapes are parabolas rather than calls to a sine.
+//
+// `nextSample` runs on the audio thread while the setters run on the parameter and MIDI threads.
+// Every field that crosses threads is a relaxed atomic: no lock, and on x86 plain moves. A setter
+// that races with a sample may take effect one sample later, and a phase or level reset can be
+// overwritten by the sample being computed at that very moment.
+#pragma once
+
+#include "lfo/random_generator.h"
+#include "relaxed.h"
+
+#include <array>
+#include <cstdint>
+
+class TLFO final {
+public:
+    using SampleFunction = float (*)(TLFO&);
+
+    TLFO() noexcept;
+    TLFO(const TLFO&) = delete;
+    TLFO& operator=(const TLFO&) = delete;
+
+    // Back to phase 0.5 and level 0, keeping waveform, amplitude, frequency, sweep and rate.
+    void reset() noexcept;
+    // Starts the fade-in again; the phase runs on.
+    void restart() noexcept;
+    // Fade-in time: the level reaches 0.99 after `seconds`. Negative times count as 0.
+    void setSweep(float seconds) noexcept;
+    // Rates below 1 Hz (and NaN) fall back to 44100. The owner re-applies the frequency.
+    void setSampleRate(float hz) noexcept;
+    // Peak of the output; the owner never passes a negative value. 0 silences and freezes phase.
+    void setAmplitude(float a) noexcept;
+    // Selects a waveform, clamped to 0..waveformCount()-1.
+    void setWaveform(int32_t index) noexcept;
+    // Sets the phase (clamped to 0..1, NaN to 0) and restarts the fade-in.
+    void setPhase(float p) noexcept;
+    // In [0, 1); 0.5 is accumulator value 0.
+    float getPhase() const noexcept;
+    // Frequencies above half the sample rate alias, negative ones run backwards, 0 stops.
+    void setFrequency(float hz) noexcept;
+    const char* waveformName() const noexcept;
+    void reseedRandom() noexcept { random_.reseedFromClock(this); }
+
+    float nextSample() noexcept { return sample_.load()(*this); }
+
+    float sweepTime() const noexcept { return sweepTime_; }
+    float sampleRate() const noexcept { return sampleRate_; }
+    float amplitude() const noexcept { return amplitude_; }
+    float frequency() const noexcept { return frequency_; }
+    int32_t waveformIndex() const noexcept { return waveformIndex_; }
+    static constexpr int32_t waveformCount() noexcept { return kWaveformCount; }
+
+    int32_t phaseAccumulator() const noexcept { return phaseAccumulator_; }
+    int32_t phaseIncrement() const noexcept { return phaseIncrement_; }
+    float sweepLevel() const noexcept { return sweepLevel_; }
+
+private:
+    static constexpr int32_t kWaveformCount = 9;
+
+    struct Waveform {
+        const char* name;
+        SampleFunction sample;
+    };
+    static const std::array<Waveform, kWaveformCount> waveforms_;
+
+    // One sample's phase and fade-in level, after both have been advanced.
+    struct Step {
+        int32_t accumulator;
+        float level;
+    };
+    // The parabola terms: x = accumulator x curveStep, d = |x| - S/2.
+    struct Curve {
+        double span;
+        double halfSpan;
+        float position;
+        float distance;
+    };
+
+    Step advance() noexcept;
+    float advanceSweep() noexcept;
+    Curve curveAt(int32_t accumulator) const noexcept;
+    float lineAt(int32_t accumulator) const noexcept;
+    void updateSweepCoefficient() noexcept;
+
+    static float sine(TLFO& lfo) noexcept;
+    static float rectifiedSine(TLFO& lfo) noexcept;
+    static float bounce(TLFO& lfo) noexcept;
+    static float triangleSine(TLFO& lfo) noexcept;
+    static float triangle(TLFO& lfo) noexcept;
+    static float sawDown(TLFO& lfo) noexcept;
+    static float sawUp(TLFO& lfo) noexcept;
+    static float square(TLFO& lfo) noexcept;
+    static float whiteNoise(TLFO& lfo) noexcept;
+    static float silence(TLFO& lfo) noexcept;
+
+    Relaxed<float> sweepLevel_ = 0.0f;
+    Relaxed<float> sweepTime_ = 0.0f;
+    // 1 - level shrinks by this factor every sample.
+    Relaxed<float> sweepCoefficient_ = 0.0f;
+    Relaxed<float> sampleRate_ = 44100.0f;
+    Relaxed<float> amplitude_ = 0.0f;
+    Relaxed<float> frequency_ = 0.0f;
+    Relaxed<int32_t> waveformIndex_ = 0;
+    // The phase, read as signed: -2^31 is phase 0 and 0 is phase 0.5. Wraps modulo 2^32, so the
+    // cycle restarts without a comparison.
+    Relaxed<int32_t> phaseAccumulator_ = 0;
+    Relaxed<int32_t> phaseIncrement_ = 0;
+    // Derived from the amplitude A, so the audio thread only multiplies and adds.
+    Relaxed<float> halfAmplitude_ = 0.0f; // A / 2
+    Relaxed<float> amplitudeStep_ = 0.0f; // A / 2^31
+    Relaxed<float> curveSpan_ = 0.0f;     // S = sqrt(4 A), so that (S/2)^2 = A
+    Relaxed<float> halfCurveSpan_ = 0.0f; // S / 2
+    Relaxed<float> curveStep_ = 0.0f;     // S / 2^31
+    // Silence whenever the amplitude is exactly 0, else the selected waveform.
+    Relaxed<SampleFunction> sample_ = &silence;
+    RandomGenerator random_;
+};

@@ -1,0 +1,85 @@
+// Prints what a host sees of a plug-in library: its identity, record, parameters and programs.
+#include "loader/plugin_host.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The library is looked for beside the program and in the folders above it, where a build
+// tree puts it.
+std::string defaultLibraryPath(const char* argv0) {
+    std::filesystem::path folder = std::filesystem::absolute(argv0).parent_path();
+    for (int level = 0; level < 3; ++level, folder = folder.parent_path()) {
+        const auto candidate = folder / "vorbel.so";
+        if (std::filesystem::exists(candidate)) {
+            return candidate.string();
+        }
+    }
+    return "vorbel.so";
+}
+
+void printIdentity(const vorbel::PluginHost& host) {
+    const vst::AEffect& record = *host.effect();
+    const auto id = static_cast<uint32_t>(record.uniqueID);
+    std::printf("effect name     %s\n", host.text(vst::effGetEffectName).c_str());
+    std::printf("product         %s\n", host.text(vst::effGetProductString).c_str());
+    std::printf("vendor          %s\n", host.text(vst::effGetVendorString).c_str());
+    std::printf("vendor version  0x%08lx\n",
+                static_cast<unsigned long>(host.dispatch(vst::effGetVendorVersion)));
+    std::printf("unique id       0x%08x (%c%c%c%c)\n", id, static_cast<int>(id >> 24 & 0xFF),
+                static_cast<int>(id >> 16 & 0xFF), static_cast<int>(id >> 8 & 0xFF),
+                static_cast<int>(id & 0xFF));
+    std::printf("version         %d\n", record.version);
+    std::printf("inputs/outputs  %d/%d\n", record.numInputs, record.numOutputs);
+    std::printf("flags           0x%x\n", static_cast<unsigned>(record.flags));
+    std::printf("programs        %d\n", record.numPrograms);
+    std::printf("parameters      %d\n", record.numParams);
+}
+
+void printParameters(const vorbel::PluginHost& host) {
+    vst::AEffect* effect = host.effect();
+    std::printf("\n%5s  %-20s %8s  %-36s %s\n", "index", "name", "value", "display", "label");
+    for (int32_t i = 0; i < effect->numParams; ++i) {
+        std::printf("%5d  %-20s %8.4f  %-36s '%s'\n", i, host.text(vst::effGetParamName, i).c_str(),
+                    effect->getParameter(effect, i), host.text(vst::effGetParamDisplay, i).c_str(),
+                    host.text(vst::effGetParamLabel, i).c_str());
+    }
+}
+
+void printPrograms(const vorbel::PluginHost& host) {
+    std::printf("\nprograms (current %ld):", static_cast<long>(host.dispatch(vst::effGetProgram)));
+    char name[64];
+    for (int32_t i = 0; host.dispatch(vst::effGetProgramNameIndexed, i, 0, name) == 1; ++i) {
+        std::printf("%s %s", i % 4 == 0 ? "\n " : ",", name);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [PLUGIN-LIBRARY]\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argc == 2 ? argv[1] : defaultLibraryPath(argv[0]);
+    std::string error;
+    auto library = vorbel::PluginLibrary::open(path, error);
+    if (!library) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    vorbel::PluginHost host;
+    if (host.open(library->entry()) == nullptr) {
+        std::fprintf(stderr, "%s: the entry point returned no effect\n", path.c_str());
+        return 1;
+    }
+    std::printf("library         %s\n", path.c_str());
+    printIdentity(host);
+    printParameters(host);
+    printPrograms(host);
+    host.close();
+    return 0;
+}
