@@ -25,6 +25,9 @@ void APlugin::processSample(float sample) {
 }
 
 void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
+    // Input from the hardware port takes effect here, between blocks, and whatever it sends to
+    // the host goes out from the audio call, where hosts accept events.
+    drainInputQueue();
     if (bypass_ || sampleFrames <= 0 || inputs == nullptr || inputs[0] == nullptr) {
         return;
     }

@@ -182,20 +182,32 @@ uint32_t APlugin::deviceIndex(uint32_t deviceCount, float value) {
     return static_cast<uint32_t>(roundToEven(static_cast<double>(deviceCount) * value - 1));
 }
 
-void APlugin::applyInputDevice(uint32_t, float value) {
+void APlugin::applyInputDevice(uint32_t index, float value) {
+    if (deferDeviceChange(index)) {
+        return;
+    }
     sendAllNotesOff();
     midiPort_.selectInputDevice(deviceIndex(midiPort_.inputDeviceCount(), value));
 }
 
-void APlugin::applyInputEnabled(uint32_t, float value) {
+void APlugin::applyInputEnabled(uint32_t index, float value) {
+    if (deferDeviceChange(index)) {
+        return;
+    }
     midiPort_.setInputEnabled(roundToEven(value) != 0);
 }
 
-void APlugin::applyOutputDevice(uint32_t, float value) {
+void APlugin::applyOutputDevice(uint32_t index, float value) {
+    if (deferDeviceChange(index)) {
+        return;
+    }
     sendAllNotesOff();
     midiPort_.selectOutputDevice(deviceIndex(midiPort_.outputDeviceCount(), value));
 }
 
-void APlugin::applyOutputEnabled(uint32_t, float value) {
+void APlugin::applyOutputEnabled(uint32_t index, float value) {
+    if (deferDeviceChange(index)) {
+        return;
+    }
     midiPort_.setOutputEnabled(roundToEven(value) != 0);
 }

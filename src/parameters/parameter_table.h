@@ -7,6 +7,7 @@
 inline constexpr int32_t kParameterCount = 35;
 inline constexpr int32_t kOutputParameter = 34;
 inline constexpr int32_t kFirstScaleParameter = 11;
+inline constexpr uint32_t kFirstDeviceParameter = 30;
 
 struct ParameterInfo {
     const char* name;

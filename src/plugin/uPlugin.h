@@ -9,6 +9,7 @@
 // is plain.
 #pragma once
 
+#include "engine/input_queue.h"
 #include "lfo/lfo.h"
 #include "midi_port/midi_io.h"
 #include "parameters/parameter_table.h"
@@ -61,6 +62,9 @@ public:
     float getParameter(int32_t index) override;
     void getParameterLabel(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    // The value text with a given decimal separator; the host's request uses the user's.
+    void parameterDisplay(int32_t index, char separator, char* text) const;
 
     // Programs (plugin/programs.cpp).
     void setProgram(int32_t program) override;
@@ -83,6 +87,17 @@ public:
 
     // Lifecycle (plugin/lifecycle.cpp).
     void resume() override;
+
+    // MIDI control (engine/control_input.cpp).
+    intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                        float opt) override;
+    int32_t processEvents(vst::VstEvents* events) override;
+    void handleInputShortMessage(uint32_t packedMessage);
+    void handleMidiMessage(uint8_t status, uint8_t data1, uint8_t data2);
+    void setScaleMask(uint8_t note, bool on);
+    static float noteToFrequency(float note);
+    // Input messages dropped because a burst outgrew the queue.
+    uint64_t droppedInputMessages() const { return inputQueue_.dropped(); }
 
     // All notes off on every channel, to the host and the open output (engine/event_records.cpp).
     void sendAllNotesOff();
@@ -143,6 +158,36 @@ private:
     float readOutputDevice(int32_t index) const;
     float readOutputEnabled(int32_t index) const;
 
+    // Parameter display (parameters/parameter_display.cpp): one writer per parameter.
+    using DisplayText = std::array<char, 64>;
+    using DisplayWriter = void (APlugin::*)(int32_t index, char separator, DisplayText& out) const;
+    static const std::array<DisplayWriter, kParameterCount> kDisplayWriters;
+    static void writeNumber(double x, char separator, DisplayText& out);
+    static void writeInteger(int32_t x, DisplayText& out);
+    void showBypass(int32_t index, char separator, DisplayText& out) const;
+    void showMidiChannel(int32_t index, char separator, DisplayText& out) const;
+    void showStatusMode(int32_t index, char separator, DisplayText& out) const;
+    void showMessageRate(int32_t index, char separator, DisplayText& out) const;
+    void showRangeMax(int32_t index, char separator, DisplayText& out) const;
+    void showPercent(int32_t index, char separator, DisplayText& out) const;
+    void showMilliseconds(int32_t index, char separator, DisplayText& out) const;
+    void showController(int32_t index, char separator, DisplayText& out) const;
+    void showPolyphony(int32_t index, char separator, DisplayText& out) const;
+    void showVelocity(int32_t index, char separator, DisplayText& out) const;
+    void showScaleNote(int32_t index, char separator, DisplayText& out) const;
+    void showShift(int32_t index, char separator, DisplayText& out) const;
+    void showNoteThreshold(int32_t index, char separator, DisplayText& out) const;
+    void showLfoSweep(int32_t index, char separator, DisplayText& out) const;
+    void showLfoAmplitude(int32_t index, char separator, DisplayText& out) const;
+    void showLfoFrequency(int32_t index, char separator, DisplayText& out) const;
+    void showLfoWaveform(int32_t index, char separator, DisplayText& out) const;
+    void showLfoPhase(int32_t index, char separator, DisplayText& out) const;
+    void showInputDevice(int32_t index, char separator, DisplayText& out) const;
+    void showInputEnabled(int32_t index, char separator, DisplayText& out) const;
+    void showOutputDevice(int32_t index, char separator, DisplayText& out) const;
+    void showOutputEnabled(int32_t index, char separator, DisplayText& out) const;
+    void showLastMessage(int32_t index, char separator, DisplayText& out) const;
+
     // Engine (engine/).
     void processSample(float sample);
     void setupEventRecords();
@@ -155,6 +200,11 @@ private:
     void sendNoteOff(uint8_t note);
     void sendToPort(const vst::VstMidiEvent& event);
     void finishMessage(const float& value);
+    void enqueueInputMessage(uint32_t packedMessage);
+    void drainInputQueue();
+    void retuneOscillator(uint8_t note);
+    bool deferDeviceChange(uint32_t index);
+    void carryOutDeviceChanges();
 
     friend class EngineProbe; // lets the engine's tests set derived state directly
 
@@ -202,6 +252,11 @@ private:
     std::array<Relaxed<uint8_t>, 12> noteScaleMask_{};
 
     std::array<APluginProgram, kProgramCount> programs_;
+
+    // Messages from the hardware input wait here for the next audio block.
+    InputQueue<4096> inputQueue_;
+    // Parameters 30 to 33 that MIDI set and a host thread has still to apply, one bit each.
+    std::atomic<uint32_t> pendingDeviceChanges_ = 0;
 };
 
 // The vendor version: a calendar date in the MS-DOS date format, 0 outside 1980 to 2107.
