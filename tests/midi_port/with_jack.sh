@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs a test program against a JACK server of its own: a private server name, the dummy driver,
+# no real-time scheduling and no claim on sound cards. The program learns through
+# VORBEL_JACK_STATUS whether the server is up ("running") or why it is not, and skips its JACK
+# tests in the second case. The server is stopped however the program ends.
+#
+# Usage: with_jack.sh PROGRAM [ARGUMENT...]
+
+server="vorbel-test-$$"
+log=$(mktemp)
+jack_pid=
+
+cleanup() {
+    if [ -n "$jack_pid" ]; then
+        kill "$jack_pid" 2>/dev/null
+        wait "$jack_pid" 2>/dev/null
+    fi
+    rm -f "$log"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+JACK_DEFAULT_SERVER="$server"
+JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER JACK_NO_AUDIO_RESERVATION
+
+if ! command -v jackd >/dev/null 2>&1 || ! command -v jack_wait >/dev/null 2>&1; then
+    VORBEL_JACK_STATUS="jackd or jack_wait is not installed (Debian package jackd2)"
+else
+    jackd --no-realtime -n "$server" -d dummy >"$log" 2>&1 &
+    jack_pid=$!
+    if jack_wait --server "$server" --wait --timeout 10 >/dev/null 2>&1; then
+        VORBEL_JACK_STATUS=running
+    else
+        VORBEL_JACK_STATUS="jackd did not come up: $(tail -n 3 "$log" | tr '\n' ' ')"
+    fi
+fi
+export VORBEL_JACK_STATUS
+
+"$@"
