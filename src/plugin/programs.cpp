@@ -13,9 +13,11 @@ void APlugin::setProgram(int32_t program) {
         return;
     }
     currentProgram_ = program;
-    const APluginProgram& selected = programs_[program];
+    // Applying the status mode writes the live controller number and velocity into the program
+    // before their turn comes, so the program's own values are taken before anything is applied.
+    const std::array<Relaxed<float>, kParameterCount> selected = programs_[program].values;
     for (int32_t i = 0; i < kParameterCount; ++i) {
-        setParameter(i, selected.values[i]);
+        setParameter(i, selected[i]);
     }
 }
 

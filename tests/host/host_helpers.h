@@ -1,0 +1,287 @@
+// Shared by the host-level tests of parameter application, lifecycle and conversion: an instance
+// of the built plug-in that feeds audio one sample per block, so that every MIDI event it sends is
+// stamped with the sample that caused it, and the conversion rules (envelope follower, pacing,
+// range mapping, note mode) worked through sample by sample, from which a test derives the MIDI
+// it must receive. The rules run with a silent oscillator (lfo amp 0).
+#pragma once
+
+#include "host/loaded_plugin.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace vorbel::test {
+
+using MidiBytes = std::array<uint8_t, 3>;
+
+// One MIDI event as the host received it, with the index of the sample (counted from the
+// construction of the instance) during which it arrived.
+struct StampedMidi {
+    int64_t sample;
+    MidiBytes bytes;
+    bool operator==(const StampedMidi&) const = default;
+};
+
+inline void PrintTo(const StampedMidi& midi, std::ostream* out) {
+    *out << "sample " << midi.sample << ": " << std::hex << int{midi.bytes[0]} << ' '
+         << int{midi.bytes[1]} << ' ' << int{midi.bytes[2]} << std::dec;
+}
+
+inline constexpr uint8_t kControlChange = 0xB0;
+inline constexpr uint8_t kAllNotesOffController = 123;
+
+// `bursts` times controller 123 on channels 1 to 16, in channel order.
+inline std::vector<MidiBytes> allNotesOffBursts(int bursts) {
+    std::vector<MidiBytes> expected;
+    for (int burst = 0; burst < bursts; ++burst) {
+        for (int channel = 0; channel < 16; ++channel) {
+            expected.push_back(
+                {static_cast<uint8_t>(kControlChange + channel), kAllNotesOffController, 0});
+        }
+    }
+    return expected;
+}
+
+inline std::vector<MidiBytes> bytesOf(const std::vector<ReceivedMidi>& received) {
+    std::vector<MidiBytes> bytes;
+    for (const ReceivedMidi& midi : received) {
+        bytes.push_back(midi.bytes);
+    }
+    return bytes;
+}
+
+inline std::vector<int32_t> opcodesOf(const std::vector<HostCall>& calls) {
+    std::vector<int32_t> opcodes;
+    for (const HostCall& call : calls) {
+        opcodes.push_back(call.opcode);
+    }
+    return opcodes;
+}
+
+// One instance of the built plug-in with its own recording host.
+class PluginInstance {
+public:
+    PluginInstance() {
+        host.onMidi([this](const ReceivedMidi& midi) { fed_.push_back({processed_, midi.bytes}); });
+        host.open(builtLibrary().entry());
+    }
+    // The host closes the effect after the stamped MIDI is gone, so it must stop stamping first.
+    ~PluginInstance() { host.onMidi({}); }
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    bool opened() const { return host.effect() != nullptr; }
+    vst::AEffect* effect() const { return host.effect(); }
+
+    void set(int32_t index, float value) const { effect()->setParameter(effect(), index, value); }
+    float get(int32_t index) const { return effect()->getParameter(effect(), index); }
+    void selectProgram(intptr_t program) const { host.dispatch(vst::effSetProgram, 0, program); }
+    void switchOn() const { host.dispatch(vst::effMainsChanged, 0, 1); }
+    void switchOff() const { host.dispatch(vst::effMainsChanged, 0, 0); }
+    void setSampleRate(float rate) const {
+        host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
+    }
+
+    // The MIDI that the given samples make the plug-in send, each event stamped with its sample.
+    std::vector<StampedMidi> feed(const std::vector<float>& samples) {
+        fed_.clear();
+        float output = 0.0f;
+        float* outputs[] = {&output};
+        for (float sample : samples) {
+            float* inputs[] = {&sample};
+            effect()->process(effect(), inputs, outputs, 1);
+            ++processed_;
+        }
+        return std::exchange(fed_, {});
+    }
+
+    // Long stretches in large blocks; only the number of events is kept.
+    size_t feedInBlocks(float level, int64_t count) {
+        fed_.clear();
+        std::vector<float> block(4096, level);
+        float* inputs[] = {block.data()};
+        std::vector<float> output(block.size());
+        float* outputs[] = {output.data()};
+        while (count > 0) {
+            const auto frames = static_cast<int32_t>(std::min<int64_t>(count, 4096));
+            effect()->process(effect(), inputs, outputs, frames);
+            processed_ += frames;
+            count -= frames;
+        }
+        return std::exchange(fed_, {}).size();
+    }
+
+    PluginHost host;
+
+private:
+    int64_t processed_ = 0;
+    std::vector<StampedMidi> fed_;
+};
+
+class HostedPlugin : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(plugin.opened()); }
+
+    PluginInstance plugin;
+};
+
+inline std::vector<float> steady(float level, int count) {
+    return std::vector<float>(static_cast<size_t>(count), level);
+}
+
+inline std::vector<float> concatenated(std::vector<float> first, const std::vector<float>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The conversion rules, written out as the effect applies them.
+namespace rules {
+
+// Round: the nearest integer, halves to the even neighbour (the default rounding mode).
+inline int32_t round(double x) {
+    return static_cast<int32_t>(std::nearbyint(x));
+}
+
+// Brings the envelope to 1 % of a step in `seconds`, at least one millisecond.
+inline float envelopeCoefficient(float seconds, double sampleRate) {
+    return static_cast<float>(
+        std::pow(0.01, 1.0 / (std::max(double{seconds}, 0.001) * sampleRate)));
+}
+
+inline float samplesPerMessage(float resolution, double sampleRate) {
+    return static_cast<float>((1.0 - std::pow(double{resolution}, 1.0 / 128)) * sampleRate * 128);
+}
+
+// trunc(v × steps) for a paced value in 0..1.
+inline int32_t truncated(float value, int32_t steps) {
+    return static_cast<int32_t>(std::trunc(double{value} * steps));
+}
+
+struct Settings {
+    float resolution = 0.99f;
+    float rangeMax = 0.25f;
+    float rangeMin = 0.0f;
+    float attack = 0.01f;
+    float decay = 0.03f;
+    double sampleRate = 44100.0;
+};
+
+// The envelope follower, the pacing counter and the range mapping of one instance.
+class Engine {
+public:
+    // Answers whether the paced value made a message go out, which restarts the pacing.
+    using Emitter = std::function<bool(int64_t sample, float pacedValue)>;
+
+    explicit Engine(const Settings& settings) { apply(settings); }
+
+    // New settings take effect from the next sample; the envelope and the counter run on.
+    void apply(const Settings& settings) {
+        attack_ = envelopeCoefficient(settings.attack, settings.sampleRate);
+        decay_ = envelopeCoefficient(settings.decay, settings.sampleRate);
+        samplesPerMessage_ = samplesPerMessage(settings.resolution, settings.sampleRate);
+        const double max = settings.rangeMax;
+        const double min = settings.rangeMin;
+        const double sign = 4 * max > min ? 1.0 : (4 * max < min ? -1.0 : 0.0);
+        offset_ = static_cast<float>(sign * min);
+        const double limitedMax = min == 1.0 ? std::min(max, 0.25) : max;
+        scale_ = static_cast<float>(offset_ >= 0.0f ? 4 * limitedMax : 4 * min - 16 * limitedMax);
+    }
+
+    void run(const std::vector<float>& samples, const Emitter& emit) {
+        for (float sample : samples) {
+            const float level = std::fabs(sample);
+            const double coefficient = level > envelope_ ? attack_ : decay_;
+            envelope_ = static_cast<float>((double{envelope_} - level) * coefficient + level);
+            const int64_t index = processed_++;
+            if (static_cast<double>(counter_) < samplesPerMessage_) {
+                ++counter_;
+                continue;
+            }
+            const float paced =
+                std::min(static_cast<float>(double{envelope_} * scale_ + offset_), 1.0f);
+            if (emit(index, paced)) {
+                counter_ = 0;
+            }
+        }
+    }
+
+private:
+    float attack_ = 0.0f;
+    float decay_ = 0.0f;
+    float samplesPerMessage_ = 0.0f;
+    float scale_ = 0.0f;
+    float offset_ = 0.0f;
+    float envelope_ = 0.0f;
+    int32_t counter_ = 0;
+    int64_t processed_ = 0;
+};
+
+// The MIDI of the modes in which every paced value becomes one message.
+inline std::vector<StampedMidi> continuousMessages(Engine& engine,
+                                                   const std::vector<float>& samples,
+                                                   const std::function<MidiBytes(float)>& message) {
+    std::vector<StampedMidi> expected;
+    engine.run(samples, [&](int64_t sample, float value) {
+        expected.push_back({sample, message(value)});
+        return true;
+    });
+    return expected;
+}
+
+struct NoteSettings {
+    uint8_t channel = 0;
+    uint8_t velocity = 127;
+    int32_t polyphony = 0;
+    int32_t shift = 0;
+    int32_t threshold = 0;
+    std::array<bool, 12> scaleMask{};
+};
+
+// Note mode: the held-note ring, the last note and the two note events.
+class Notes {
+public:
+    explicit Notes(const NoteSettings& settings) : settings_(settings) {}
+
+    std::vector<StampedMidi> run(Engine& engine, const std::vector<float>& samples) {
+        std::vector<StampedMidi> expected;
+        engine.run(samples, [&](int64_t sample, float value) {
+            const int32_t note = truncated(value, 127);
+            const int32_t shifted = note + settings_.shift;
+            if (shifted == lastNote_ || !settings_.scaleMask[static_cast<size_t>(note % 12)]) {
+                return false;
+            }
+            expected.push_back({sample, noteOff(ring_[static_cast<size_t>(ringIndex_)])});
+            lastNote_ = shifted;
+            if (shifted >= settings_.threshold) {
+                ring_[static_cast<size_t>(ringIndex_)] = shifted;
+                ringIndex_ = ringIndex_ + 1 > settings_.polyphony ? 0 : ringIndex_ + 1;
+                expected.push_back({sample, noteOn(shifted)});
+            }
+            return true;
+        });
+        return expected;
+    }
+
+private:
+    MidiBytes noteOff(int32_t note) const {
+        return {static_cast<uint8_t>(0x80 + settings_.channel), static_cast<uint8_t>(note), 0};
+    }
+    MidiBytes noteOn(int32_t note) const {
+        return {static_cast<uint8_t>(0x90 + settings_.channel), static_cast<uint8_t>(note),
+                settings_.velocity};
+    }
+
+    NoteSettings settings_;
+    std::array<int32_t, 24> ring_{};
+    int32_t ringIndex_ = 0;
+    int32_t lastNote_ = 0;
+};
+
+} // namespace rules
+} // namespace vorbel::test
