@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any is missing.
+# Installs the Debian packages that are missing: `example` for building and running the main
+# job, `all` (the default) for the whole test suite as well.
 set -euo pipefail
 
-packages=(
-    cmake g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config
-    librtmidi-dev libsndfile1-dev
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-    wine wine32:i386 wine64
-    jackd2 sox python3-mido dpf-plugins-vst
-)
+# Building the Linux library and the tools, and making the example recording.
+packages=(cmake g++ pkg-config googletest libgtest-dev libbenchmark-dev librtmidi-dev
+          libsndfile1-dev sox)
+if [ "${1:-all}" = all ]; then
+    packages+=(
+        clang libclang-rt-14-dev
+        g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+        wine wine32:i386 wine64
+        jackd2 python3-mido dpf-plugins-vst time
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the Linux preset's plug-in and vorbel-render, makes the bundled example recording and
+# converts it: prints the summary and writes the .mid and the .svg next to the recording.
+# Arguments are passed on to vorbel-render, for example --set "status msg=note" or --dump.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-dependencies.sh example
+
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$(nproc)" --target vorbel vorbel-render >/dev/null
+
+build=build/linux
+out="$build/example"
+mkdir -p "$out"
+examples/make-example-recording.sh "$out/drum-loop.wav"
+"$build/tools/vorbel-render" "$out/drum-loop.wav" -o "$out/drum-loop.mid" \
+    --plot "$out/drum-loop.svg" "$@"

@@ -1,0 +1,431 @@
+#!/usr/bin/env python3
+"""End-to-end tests of vorbel-render: the built tool run on files, its MIDI files read back with
+mido, a MIDI reader we did not write.
+
+HostSideTests drive a stand-in plug-in whose messages are known to the sample; PluginTests drive
+the real plug-in on the bundled example recording. The paths come from the environment:
+VORBEL_RENDER, VORBEL_PLUGIN, VORBEL_FAKE_PLUGIN, VORBEL_NO_ENTRY_LIBRARY and
+VORBEL_EXAMPLE_RECORDING (the script that makes the example). Name the classes to run as
+arguments.
+"""
+
+import os
+import re
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+import wave
+import xml.etree.ElementTree as ElementTree
+
+import mido
+
+TOOL = os.environ.get("VORBEL_RENDER", "")
+PLUGIN = os.environ.get("VORBEL_PLUGIN", "")
+FAKE_PLUGIN = os.environ.get("VORBEL_FAKE_PLUGIN", "")
+NO_ENTRY_LIBRARY = os.environ.get("VORBEL_NO_ENTRY_LIBRARY", "")
+EXAMPLE_RECORDING = os.environ.get("VORBEL_EXAMPLE_RECORDING", "")
+
+DUMP_LINE = re.compile(r"^\s*(\d+\.\d{6})  ((?:[0-9A-F]{2} ?){2,3})\s")
+ALL_NOTES_OFF = [(0xB0 + channel, 123, 0) for channel in range(16)]
+# What the stand-in plug-in does (tests/tools/fake_plugin.cpp).
+FAKE_GATE_NOTE_ON = (0x90, 60, 100)
+FAKE_GATE_NOTE_OFF = (0x80, 60, 0)
+ONE_MILLISECOND = 0.001
+RUNNING_AS_ROOT = os.geteuid() == 0
+
+
+def write_wav(path, rate, channels):
+    """16-bit PCM; channels is a list of equally long lists of samples in -1..1."""
+    with wave.open(path, "wb") as out:
+        out.setnchannels(len(channels))
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        frames = bytearray()
+        for samples in zip(*channels):
+            for sample in samples:
+                frames += struct.pack("<h", round(sample * 32767))
+        out.writeframes(bytes(frames))
+
+
+def pulses(frames, starts, length, level):
+    samples = [0.0] * frames
+    for start in starts:
+        for i in range(start, min(start + length, frames)):
+            samples[i] = level
+    return samples
+
+
+def dumped(stdout):
+    """(seconds, bytes) of every --dump line."""
+    messages = []
+    for line in stdout.splitlines():
+        match = DUMP_LINE.match(line)
+        if match:
+            data = tuple(int(byte, 16) for byte in match.group(2).split())
+            messages.append((float(match.group(1)), data))
+    return messages
+
+
+def read_back(path):
+    """(seconds, bytes) of every channel message, and the time of the end of the track."""
+    midi = mido.MidiFile(path)
+    messages, now, end = [], 0.0, None
+    for message in midi:
+        now += message.time
+        if message.is_meta:
+            if message.type == "end_of_track":
+                end = now
+            continue
+        messages.append((now, tuple(message.bytes())))
+    return midi, messages, end
+
+
+def can_create_files_in(folder):
+    try:
+        descriptor, path = tempfile.mkstemp(dir=folder)
+    except OSError:
+        return False
+    os.close(descriptor)
+    os.unlink(path)
+    return True
+
+
+def tool_lines(stderr):
+    return [line for line in stderr.splitlines() if line.startswith("vorbel-render:")]
+
+
+class RenderTestCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="vorbel-render-")
+        self.addCleanup(self.folder.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.folder.name, name)
+
+    def run_tool(self, *args, plugin=None):
+        command = [TOOL, *args] + (["--plugin", plugin] if plugin else [])
+        return subprocess.run(command, capture_output=True, text=True, cwd=self.folder.name)
+
+    def assertSameMessages(self, actual, expected, tolerance):
+        self.assertEqual([message for _, message in actual], [message for _, message in expected])
+        for (got, message), (wanted, _) in zip(actual, expected):
+            self.assertAlmostEqual(got, wanted, delta=tolerance, msg=message)
+
+    def assertReadBackMatchesDump(self, midi_path, stdout, duration):
+        midi, in_file, end = read_back(midi_path)
+        self.assertEqual(midi.type, 0)
+        self.assertEqual(len(midi.tracks), 1)
+        tempos = [m.tempo for m in midi.tracks[0] if m.type == "set_tempo"]
+        self.assertLessEqual(tempos[0] / midi.ticks_per_beat, 1000, "a tick must be 1 ms or finer")
+        self.assertGreater(len(in_file), 0)
+        self.assertSameMessages(in_file, dumped(stdout), ONE_MILLISECOND)
+        self.assertAlmostEqual(end, duration, delta=ONE_MILLISECOND)
+
+    def file_sizes(self):
+        return {name: os.path.getsize(self.path(name)) for name in os.listdir(self.folder.name)
+                if os.path.isfile(self.path(name))}
+
+    def assertNoTemporaryFiles(self, folder):
+        self.assertEqual([name for name in os.listdir(folder) if name.startswith(".")], [])
+
+
+class HostSideTests(RenderTestCase):
+    RATE = 22050
+    GATE_STARTS = [100, 4410, 10000, 21000]
+    GATE_LENGTH = 30
+
+    def gate_recording(self):
+        path = self.path("gates.wav")
+        write_wav(path, self.RATE, [pulses(self.RATE, self.GATE_STARTS, self.GATE_LENGTH, 0.8)])
+        return path
+
+    def expected_gate_messages(self):
+        expected = [(0.0, (0xB0, 7, round(self.RATE / 1000)))]
+        for start in self.GATE_STARTS:
+            expected.append((start / self.RATE, FAKE_GATE_NOTE_ON))
+            expected.append(((start + self.GATE_LENGTH) / self.RATE, FAKE_GATE_NOTE_OFF))
+        return expected + [(1.0, message) for message in ALL_NOTES_OFF]
+
+    def test_messages_carry_the_sample_they_left_the_plugin_at_whatever_the_block(self):
+        recording = self.gate_recording()
+        for block in ["1", "32", "1000", "4096"]:
+            with self.subTest(block=block):
+                result = self.run_tool(recording, "--dump", "--block", block, plugin=FAKE_PLUGIN)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertSameMessages(dumped(result.stdout), self.expected_gate_messages(), 1e-6)
+
+    def test_sample_rate_reaches_the_plugin_before_the_first_block(self):
+        for rate in [8000, 22050, 48000, 96000]:
+            with self.subTest(rate=rate):
+                recording = self.path(f"silence-{rate}.wav")
+                write_wav(recording, rate, [[0.0] * (rate // 10)])
+                result = self.run_tool(recording, "--dump", plugin=FAKE_PLUGIN)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(dumped(result.stdout)[0], (0.0, (0xB0, 7, round(rate / 1000))))
+
+    def test_midi_file_reads_back_with_the_dumped_messages_and_times(self):
+        result = self.run_tool(self.gate_recording(), "-o", "gates.mid", "--dump",
+                               plugin=FAKE_PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertReadBackMatchesDump(self.path("gates.mid"), result.stdout, 1.0)
+        _, in_file, _ = read_back(self.path("gates.mid"))
+        self.assertSameMessages(in_file, self.expected_gate_messages(), ONE_MILLISECOND)
+        self.assertIn("left out   16 sent while the plug-in was opened and set", result.stdout)
+
+    def test_channel_option_picks_what_the_plugin_hears(self):
+        recording = self.path("stereo.wav")
+        left, right = pulses(8000, [1000], 50, 0.9), pulses(8000, [3000], 50, 0.9)
+        write_wav(recording, self.RATE, [left, right])
+        for channel, gates in [("1", [1000]), ("2", [3000]), ("mix", [1000, 3000])]:
+            with self.subTest(channel=channel):
+                result = self.run_tool(recording, "--dump", "--channel", channel,
+                                       plugin=FAKE_PLUGIN)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                note_ons = [t for t, message in dumped(result.stdout)
+                            if message == FAKE_GATE_NOTE_ON]
+                self.assertSameMessages([(t, FAKE_GATE_NOTE_ON) for t in note_ons],
+                                        [(g / self.RATE, FAKE_GATE_NOTE_ON) for g in gates], 1e-6)
+
+    def test_plot_is_an_svg_picture_with_the_notes(self):
+        result = self.run_tool(self.gate_recording(), "--plot", "gates.svg", plugin=FAKE_PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        root = ElementTree.parse(self.path("gates.svg")).getroot()
+        self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+        bars = root.findall(".//{http://www.w3.org/2000/svg}g/{http://www.w3.org/2000/svg}rect")
+        self.assertEqual(len(bars), len(self.GATE_STARTS))
+
+    def bad_input_cases(self):
+        """(what, arguments, exit status, the file the message names, the reason it gives)."""
+        folder = self.folder.name
+        recording = self.gate_recording()
+        os.mkdir(self.path("sub"))
+        with open(self.path("notes.txt"), "w") as notes:
+            notes.write("these are not samples\n")
+        open(self.path("empty.wav"), "w").close()
+        with open(self.path("corrupt.wav"), "wb") as corrupt:
+            corrupt.write(b"RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00" + b"\xff" * 16)
+        os.link(recording, self.path("linked.wav"))
+        write_wav(self.path("stereo.wav"), self.RATE, [[0.0] * 100, [0.0] * 100])
+        out = ["-o", self.path("out.mid")]
+        cases = [
+            ("missing input", [self.path("missing.wav"), *out], 1, "missing.wav", "does not exist"),
+            ("input is a folder", [self.path("sub"), *out], 1, "sub", "is a folder"),
+            ("empty input", [self.path("empty.wav"), *out], 1, "empty.wav", "is empty"),
+            ("input is not audio", [self.path("notes.txt"), *out], 1, "notes.txt", "is not audio"),
+            ("corrupt input", [self.path("corrupt.wav"), *out], 1, "corrupt.wav", "is not audio"),
+            ("channel not in the input", [self.path("stereo.wav"), *out, "--channel", "3"], 1,
+             "stereo.wav", "has 2 channels, so there is no channel 3"),
+            ("output folder missing", [recording, "-o", self.path("nowhere/out.mid")], 1,
+             "nowhere/out.mid", "No such file or directory"),
+            ("output folder is a file", [recording, "-o", self.path("notes.txt/out.mid")], 1,
+             "notes.txt/out.mid", "Not a directory"),
+            ("output is the input", [recording, "-o", recording], 1, "gates.wav",
+             "is the input file"),
+            ("output is the input by another path",
+             [recording, "-o", os.path.join(folder, "sub", "..", "gates.wav")], 1, "gates.wav",
+             "is the input file"),
+            ("output is a link to the input", [recording, "-o", self.path("linked.wav")], 1,
+             "linked.wav", "is the input file"),
+            ("plot is the input", [recording, *out, "--plot", recording], 1, "gates.wav",
+             "is the input file"),
+            ("plug-in is not a library", [recording, *out, "--plugin", self.path("notes.txt")], 1,
+             "notes.txt", "cannot be loaded as a plug-in"),
+            ("plug-in missing", [recording, *out, "--plugin", self.path("missing.so")], 1,
+             "missing.so", "does not exist"),
+            ("plug-in without entry point", [recording, *out, "--plugin", NO_ENTRY_LIBRARY], 1,
+             os.path.basename(NO_ENTRY_LIBRARY), "exports no VST entry point"),
+            ("no input", [], 2, "", "no input file given"),
+            ("nothing to write", [recording], 2, "", "nothing to write"),
+            ("unknown option", [recording, *out, "--frobnicate"], 2, "",
+             "unknown option --frobnicate"),
+            ("block of no samples", [recording, *out, "--block", "0"], 2, "", "--block 0"),
+            ("program the plug-in lacks", [recording, *out, "--program", "1"], 2, "",
+             "the plug-in has programs 0 to 0"),
+            ("parameter the plug-in lacks", [recording, *out, "--set", "volume=1"], 2, "",
+             "no parameter \"volume\""),
+        ]
+        if not RUNNING_AS_ROOT:
+            unreadable = self.path("unreadable.wav")
+            write_wav(unreadable, self.RATE, [[0.0] * 100])
+            os.chmod(unreadable, 0)
+            locked = self.path("locked")
+            os.mkdir(locked)
+            os.chmod(locked, 0o555)
+            cases += [
+                ("unreadable input", [unreadable, *out], 1, "unreadable.wav", "Permission denied"),
+                ("read-only output folder", [recording, "-o", os.path.join(locked, "out.mid")], 1,
+                 "locked/out.mid", "Permission denied"),
+            ]
+        if not can_create_files_in("/sys"):
+            # A folder that takes no files even from root.
+            cases.append(("output folder takes no files",
+                          [recording, "-o", "/sys/vorbel-render.mid"], 1,
+                          "/sys/vorbel-render.mid", "cannot be written in folder /sys"))
+        return cases
+
+    def test_bad_input_ends_with_one_line_and_leaves_every_file_as_it_was(self):
+        cases = self.bad_input_cases()
+        kept = b"an earlier result"
+        for what, arguments, status, named, reason in cases:
+            with self.subTest(what):
+                with open(self.path("out.mid"), "wb") as earlier:
+                    earlier.write(kept)
+                before = self.file_sizes()
+                plugin = None if "--plugin" in arguments else FAKE_PLUGIN
+                result = self.run_tool(*arguments, plugin=plugin)
+                self.assertEqual(result.returncode, status, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].startswith("vorbel-render: "), lines[0])
+                self.assertIn(named, lines[0])
+                self.assertIn(reason, lines[0])
+                with open(self.path("out.mid"), "rb") as earlier:
+                    self.assertEqual(earlier.read(), kept)
+                self.assertEqual(self.file_sizes(), before)
+                self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_interrupted_run_writes_nothing(self):
+        # An hour at 8 kHz in blocks of one sample runs for seconds: long enough to be stopped.
+        recording = self.path("hour.wav")
+        with wave.open(recording, "wb") as out:
+            out.setnchannels(1)
+            out.setsampwidth(2)
+            out.setframerate(8000)
+            for _ in range(60):
+                out.writeframes(bytes(2 * 8000 * 60))
+        kept = b"an earlier result"
+        with open(self.path("out.mid"), "wb") as earlier:
+            earlier.write(kept)
+        command = [TOOL, recording, "-o", "out.mid", "--block", "1", "--plugin", FAKE_PLUGIN]
+        run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+        while not any(name.startswith(".out.mid.") for name in os.listdir(self.folder.name)):
+            self.assertIsNone(run.poll(), "the run ended before it could be interrupted")
+            time.sleep(0.01)
+        run.send_signal(signal.SIGINT)
+        _, stderr = run.communicate()
+        self.assertEqual(run.returncode, 130, stderr)
+        self.assertEqual(tool_lines(stderr), ["vorbel-render: interrupted; nothing was written"])
+        with open(self.path("out.mid"), "rb") as earlier:
+            self.assertEqual(earlier.read(), kept)
+        self.assertNoTemporaryFiles(self.folder.name)
+
+
+class PluginTests(RenderTestCase):
+    """The real plug-in. Its MIDI port may print the platform's own complaints on standard error
+    (no JACK server, no ALSA sequencer), so only the tool's own lines are counted there."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.examples = tempfile.TemporaryDirectory(prefix="vorbel-render-example-")
+        cls.example = os.path.join(cls.examples.name, "drum-loop.wav")
+        subprocess.run([EXAMPLE_RECORDING, cls.example], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.examples.cleanup()
+
+    def render_example(self, *args):
+        result = self.run_tool(self.example, *args, plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(tool_lines(result.stderr), [])
+        return result
+
+    def test_example_converts_into_a_midi_file_that_reads_back_as_dumped(self):
+        result = self.render_example("-o", "drum-loop.mid", "--plot", "drum-loop.svg", "--dump")
+        self.assertReadBackMatchesDump(self.path("drum-loop.mid"), result.stdout, 8.0)
+        messages = dumped(result.stdout)
+        # The plug-in's all-notes-off of closing comes last, at the end of the input; those it
+        # sends while it is set up are left out.
+        self.assertEqual(messages[-16:], [(8.0, message) for message in ALL_NOTES_OFF])
+        self.assertNotIn((0xB0, 123, 0), [message for _, message in messages[:-16]])
+        self.assertIn("wrote      drum-loop.mid, drum-loop.svg", result.stdout)
+        self.assertEqual(ElementTree.parse(self.path("drum-loop.svg")).getroot().tag,
+                         "{http://www.w3.org/2000/svg}svg")
+
+    def test_smaller_blocks_give_the_same_messages_less_than_a_millisecond_apart(self):
+        exact = dumped(self.render_example("--dump", "--block", "1").stdout)
+        self.assertGreater(len(exact), 16)
+        in_blocks = dumped(self.render_example("--dump").stdout)
+        self.assertSameMessages(in_blocks, exact, ONE_MILLISECOND)
+
+    def listed(self, stdout):
+        """index -> (name, display) of the --list table."""
+        rows = {}
+        for line in stdout.splitlines():
+            match = re.match(r"^\s*(\d+)  (.+?)\s+\d\.\d{6}  (.*?)\s{2,}", line + "  ")
+            if match:
+                rows[int(match.group(1))] = (match.group(2), match.group(3).strip())
+        return rows
+
+    def test_list_shows_every_parameter_after_the_settings(self):
+        result = self.render_example("--list", "--set", "status msg=note",
+                                     "--set", "lfo waveform=saw up")
+        rows = self.listed(result.stdout)
+        self.assertEqual(sorted(rows), list(range(35)))
+        self.assertEqual(rows[0][0], "bypass")
+        self.assertEqual(rows[2], ("status msg", "note"))
+        self.assertEqual(rows[28], ("lfo waveform", "saw up"))
+        self.assertEqual(rows[34][0], "output")
+
+    # (setting, index in --list, display text there, the status nibble of the messages or None)
+    SETTINGS = [
+        ("status msg=note", 2, "note", {0x80, 0x90}),
+        ("status msg=pitch wheel", 2, "pitch wheel", {0xE0}),
+        ("2=program change", 2, "program change", {0xC0}),
+        ("status msg=0.5", 2, "channel aftertouch", {0xD0}),
+        ("midi channel=10", 1, "10", None),
+        ("cc msg=7", 8, "[7] Channel Volume", None),
+        ("cc msg=pan", 8, "[10] Pan", None),
+        ("lfo waveform=white noise", 28, "white noise", None),
+        ("shift=-12", 23, "-12", None),
+        ("note poliphony=4", 9, "4", None),
+    ]
+
+    def test_settings_by_the_texts_the_plugin_shows(self):
+        for setting, index, shown, statuses in self.SETTINGS:
+            with self.subTest(setting):
+                result = self.render_example("--list", "--dump", "--set", setting)
+                self.assertEqual(self.listed(result.stdout)[index][1], shown)
+                sent = [message for _, message in dumped(result.stdout)][:-16]
+                self.assertGreater(len(sent), 0)
+                if statuses:
+                    self.assertEqual({message[0] & 0xF0 for message in sent}, statuses)
+                if setting.startswith("midi channel"):
+                    self.assertEqual({message[0] & 0x0F for message in sent}, {9})
+                if setting.startswith("cc msg"):
+                    controller = int(shown[1:shown.index("]")])
+                    self.assertEqual({message[1] for message in sent}, {controller})
+
+    REFUSED = [
+        (["--set", "status msg=notes"],
+         ['no "notes" for "status msg"',
+          '"cc message", "program change", "channel aftertouch", "pitch wheel", "note"']),
+        (["--set", "lfo waveform=sine"],
+         ['"sin", "|sin|", "bounce", "tri-sin", "triangle", "saw down", "saw up", "sqr", '
+          '"white noise"']),
+        (["--set", "status msg=1.5"], ["1.5 is outside 0 to 1"]),
+        (["--set", "volume=1"],
+         ['no parameter "volume"', '0 "bypass", 1 "midi channel", 2 "status msg"']),
+        (["--program", "16"], ["the plug-in has programs 0 to 15"]),
+    ]
+
+    def test_refuses_names_and_values_the_plugin_does_not_have(self):
+        for arguments, fragments in self.REFUSED:
+            with self.subTest(arguments):
+                result = self.run_tool(self.example, "-o", "refused.mid", *arguments, plugin=PLUGIN)
+                self.assertEqual(result.returncode, 2)
+                lines = tool_lines(result.stderr)
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertEqual(result.stderr.splitlines()[-1], lines[0])
+                for fragment in fragments:
+                    self.assertIn(fragment, lines[0])
+                self.assertFalse(os.path.exists(self.path("refused.mid")))
+                self.assertNoTemporaryFiles(self.folder.name)
+
+
+if __name__ == "__main__":
+    unittest.main()

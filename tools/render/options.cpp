@@ -1,0 +1,191 @@
+#include "render/options.h"
+
+#include "render/render_error.h"
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+
+namespace vorbel::render {
+
+namespace {
+
+// libsndfile reads no file with more.
+constexpr int kMostInputChannels = 1024;
+
+int parseInteger(std::string_view option, std::string_view text, int lowest, int highest) {
+    int number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < lowest ||
+        number > highest) {
+        throw UsageError(std::string(option) + " " + std::string(text) +
+                         ": expected a whole number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest));
+    }
+    return number;
+}
+
+void setChannel(RenderOptions& options, std::string_view text) {
+    if (text == "mix") {
+        options.channel = {true, 1};
+        return;
+    }
+    options.channel = {false, parseInteger("--channel", text, 1, kMostInputChannels)};
+}
+
+void addSetting(RenderOptions& options, std::string_view text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0 || equals + 1 == text.size()) {
+        throw UsageError("--set " + std::string(text) + ": expected NAME=VALUE");
+    }
+    options.settings.push_back(
+        {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))});
+}
+
+struct KnownOption {
+    std::string_view longName;
+    std::string_view shortName;
+    bool takesValue;
+    void (*apply)(RenderOptions& options, std::string_view value);
+};
+
+const KnownOption kOptions[] = {
+    {"--output", "-o", true, [](RenderOptions& o, std::string_view v) { o.output = v; }},
+    {"--plot", "", true, [](RenderOptions& o, std::string_view v) { o.plot = v; }},
+    {"--plugin", "", true, [](RenderOptions& o, std::string_view v) { o.plugin = v; }},
+    {"--program", "", true,
+     [](RenderOptions& o, std::string_view v) {
+         o.program = parseInteger("--program", v, 0, std::numeric_limits<int>::max());
+     }},
+    {"--set", "", true, addSetting},
+    {"--channel", "", true, setChannel},
+    {"--block", "", true,
+     [](RenderOptions& o, std::string_view v) {
+         o.blockSize = parseInteger("--block", v, 1, kLargestBlock);
+     }},
+    {"--dump", "", false, [](RenderOptions& o, std::string_view) { o.dump = true; }},
+    {"--list", "", false, [](RenderOptions& o, std::string_view) { o.list = true; }},
+    {"--help", "-h", false, [](RenderOptions& o, std::string_view) { o.help = true; }},
+};
+
+const KnownOption* findOption(std::string_view name) {
+    for (const KnownOption& known : kOptions) {
+        if (name == known.longName || (!known.shortName.empty() && name == known.shortName)) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+void addInput(RenderOptions& options, const std::string& argument) {
+    if (!options.input.empty()) {
+        throw UsageError("more than one input file: " + options.input + " and " + argument);
+    }
+    options.input = argument;
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+    return std::filesystem::path(a).lexically_normal() ==
+           std::filesystem::path(b).lexically_normal();
+}
+
+void checkCombination(const RenderOptions& options) {
+    const bool writesSomething = !options.output.empty() || !options.plot.empty() || options.dump;
+    if (options.input.empty()) {
+        if (!options.list) {
+            throw UsageError("no input file given (try --help)");
+        }
+        if (writesSomething) {
+            throw UsageError("-o, --plot and --dump need an input file");
+        }
+        return;
+    }
+    if (!writesSomething && !options.list) {
+        throw UsageError("nothing to write: give -o FILE.mid, --plot FILE.svg or --dump");
+    }
+    if (!options.output.empty() && !options.plot.empty() &&
+        samePath(options.output, options.plot)) {
+        throw UsageError("-o and --plot name the same file: " + options.output);
+    }
+}
+
+} // namespace
+
+RenderOptions parseOptions(std::span<const std::string> args) {
+    RenderOptions options;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& argument = args[i];
+        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+            addInput(options, argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = argument.find('=');
+        const bool inlineValue = argument.starts_with("--") && equals != std::string::npos;
+        const std::string name = inlineValue ? argument.substr(0, equals) : argument;
+        const KnownOption* known = findOption(name);
+        if (known == nullptr) {
+            throw UsageError("unknown option " + name + " (try --help)");
+        }
+        if (!known->takesValue) {
+            if (inlineValue) {
+                throw UsageError(name + " takes no value");
+            }
+            known->apply(options, {});
+            continue;
+        }
+        if (inlineValue) {
+            known->apply(options, std::string_view(argument).substr(equals + 1));
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            throw UsageError(name + " needs a value");
+        }
+        known->apply(options, args[++i]);
+    }
+    if (!options.help) {
+        checkCombination(options);
+    }
+    return options;
+}
+
+std::string usageText() {
+    return R"(Usage: vorbel-render INPUT -o OUTPUT.mid [options]
+       vorbel-render --list [INPUT] [settings]
+
+Converts an audio file into a Standard MIDI File with the vorbel plug-in, exactly as a host
+would run it, and prints a summary of what the plug-in sent.
+
+Output:
+  -o, --output FILE.mid   write the messages as a Standard MIDI File (format 0)
+  --plot FILE.svg         draw the input level and the messages on one time axis
+  --dump                  print every message: time in seconds, bytes, meaning
+  --list                  print the parameters after the settings are applied
+
+Settings, applied in this order:
+  --program N             select program N of the plug-in first
+  --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg") or its
+                          index; VALUE a text the plug-in shows for it ("note", "saw up", "10"),
+                          or a number from 0 to 1. Texts are matched first. Repeatable.
+
+Input:
+  --channel N|mix         the channel the plug-in hears (default 1), or the average of all
+  --block N               samples per processing block (default 32); the messages carry the
+                          time of the block they left the plug-in in
+  --plugin PATH           the plug-in library (default: vorbel.so next to this program or in
+                          the folder above)
+
+Messages that the plug-in sends while the settings are applied, before any audio, are left out
+of the file and counted in the summary; the all-notes-off it sends when it is closed comes last,
+at the end of the input.
+
+Exit status: 0 done, 1 a file or the plug-in failed, 2 wrong usage, 130 interrupted.
+)";
+}
+
+} // namespace vorbel::render

@@ -1,0 +1,29 @@
+#include "render/plugin_locator.h"
+
+#include "render/render_error.h"
+
+#include <system_error>
+
+namespace vorbel::render {
+
+std::string findPluginNextTo(const std::filesystem::path& executable) {
+    const std::filesystem::path folder = executable.parent_path();
+    const std::filesystem::path candidates[] = {folder / kPluginFileName,
+                                                folder.parent_path() / kPluginFileName};
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate.string();
+        }
+    }
+    throw RenderError(std::string(kPluginFileName) + ": not found in " +
+                      candidates[0].parent_path().string() + " or " +
+                      candidates[1].parent_path().string() + "; give its path with --plugin");
+}
+
+std::filesystem::path runningExecutable() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+} // namespace vorbel::render

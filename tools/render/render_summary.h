@@ -1,0 +1,54 @@
+// The few lines printed at the end of a run: what was read, how the plug-in was set, and what
+// it sent, by kind of message with the range of the values.
+#pragma once
+
+#include "render/message_sink.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vorbel::render {
+
+struct RunFacts {
+    std::string input;
+    int sampleRate = 0;
+    std::string channelHeard;
+    uint64_t frames = 0;
+    int blockSize = 0;
+    std::string plugin;
+    std::string program;
+    std::vector<std::string> settings;
+    uint64_t messagesBeforeAudio = 0;
+    std::vector<std::string> written;
+};
+
+class RenderSummary final : public MessageSink {
+public:
+    void add(const TimedMessage& message) noexcept override;
+    void print(std::FILE* out, const RunFacts& facts) const;
+
+private:
+    struct KindTally {
+        uint64_t count = 0;
+        int lowest = 0;
+        int highest = 0;
+        int lowestChannel = 0;
+        int highestChannel = 0;
+    };
+
+    std::array<KindTally, kMessageKindCount> tallies_{};
+    uint64_t messagesInFile_ = 0;
+    uint64_t firstFrame_ = 0;
+    uint64_t lastFrame_ = 0;
+};
+
+// "a, b, c".
+std::string joinedTexts(const std::vector<std::string>& texts);
+
+// "8.000 s", or "3600.000 s (1:00:00)" from a minute on.
+std::string durationText(double seconds);
+
+} // namespace vorbel::render
