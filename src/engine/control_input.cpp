@@ -16,7 +16,9 @@ thread_local bool applyingMidiControl = false;
 
 } // namespace
 
-void APlugin::enqueueInputMessage(uint32_t packedMessage) { inputQueue_.push(packedMessage); }
+void APlugin::enqueueInputMessage(uint32_t packedMessage) {
+    inputQueue_.push(packedMessage);
+}
 
 void APlugin::drainInputQueue() {
     inputQueue_.drain([this](uint32_t message) { handleInputShortMessage(message); });
@@ -74,7 +76,9 @@ void APlugin::retuneOscillator(uint8_t note) {
     }
 }
 
-void APlugin::setScaleMask(uint8_t note, bool on) { noteScaleMask_[note % 12] = on ? 1 : 0; }
+void APlugin::setScaleMask(uint8_t note, bool on) {
+    noteScaleMask_[note % 12] = on ? 1 : 0;
+}
 
 float APlugin::noteToFrequency(float note) {
     if (note < 0.0f || note > kHighestTunedNote) {
@@ -87,6 +91,9 @@ bool APlugin::deferDeviceChange(uint32_t index) {
     if (!applyingMidiControl) {
         return false;
     }
+    // Kept apart from the stored value, which a read-back may rewrite before a host thread
+    // comes by to carry the change out.
+    pendingDeviceValues_[index - kFirstDeviceParameter] = parameterValues_[index];
     pendingDeviceChanges_.fetch_or(1u << (index - kFirstDeviceParameter));
     return true;
 }
@@ -98,13 +105,13 @@ void APlugin::carryOutDeviceChanges() {
     const uint32_t pending = pendingDeviceChanges_.exchange(0);
     for (uint32_t index = kFirstDeviceParameter; index < kParameterCount - 1; ++index) {
         if (pending & (1u << (index - kFirstDeviceParameter))) {
+            parameterValues_[index] = pendingDeviceValues_[index - kFirstDeviceParameter];
             applyParameter(index);
         }
     }
 }
 
-intptr_t APlugin::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                             float opt) {
+intptr_t APlugin::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     // Hosts deliver events on the audio thread; every other request comes from a host thread,
     // where a device may be opened.
     if (opcode != vst::effProcessEvents && opcode != vst::effClose) {

@@ -4,24 +4,35 @@
 #include <cfloat>
 #include <cmath>
 
-void APlugin::processSample(float sample) {
+// The derived state is read once per block and the follower's state is kept in locals, so that
+// the loop works from registers; a change made by another thread takes effect from the next
+// block on.
+APlugin::BlockSettings APlugin::blockSettings() const {
+    return {attackCoefficient_, decayCoefficient_, samplesPerMessage_, rangeScale_, rangeOffset_};
+}
+
+inline void APlugin::processSample(float sample, const BlockSettings& settings,
+                                   FollowerState& state) {
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
     if (!(level <= FLT_MAX)) {
         level = 0.0f;
     }
-    const double coefficient = level > envelope_ ? attackCoefficient_ : decayCoefficient_;
-    envelope_ = static_cast<float>((double{envelope_} - level) * coefficient + level);
-    const float sum = static_cast<float>(double{envelope_} + lfo_.nextSample());
-    if (static_cast<double>(sampleCounter_) < samplesPerMessage_) {
-        ++sampleCounter_;
+    const double coefficient = level > state.envelope ? settings.attack : settings.decay;
+    state.envelope = static_cast<float>((double{state.envelope} - level) * coefficient + level);
+    const float sum = static_cast<float>(double{state.envelope} + lfo_.nextSample());
+    if (static_cast<double>(state.sampleCounter) < settings.samplesPerMessage) {
+        ++state.sampleCounter;
         return;
     }
-    float paced = static_cast<float>(double{sum} * rangeScale_ + rangeOffset_);
+    float paced = static_cast<float>(double{sum} * settings.rangeScale + settings.rangeOffset);
     if (paced > 1.0f) {
         paced = 1.0f;
     }
+    // An emitter that sends restarts the count; one that does not leaves it.
+    sampleCounter_ = state.sampleCounter;
     currentEmitter_.load()(*this, paced);
+    state.sampleCounter = sampleCounter_;
 }
 
 void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
@@ -31,10 +42,14 @@ void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
     if (bypass_ || sampleFrames <= 0 || inputs == nullptr || inputs[0] == nullptr) {
         return;
     }
+    const BlockSettings settings = blockSettings();
+    FollowerState state{envelope_, sampleCounter_};
     const float* input = inputs[0];
     for (int32_t i = 0; i < sampleFrames; ++i) {
-        processSample(input[i]);
+        processSample(input[i], settings, state);
     }
+    envelope_ = state.envelope;
+    sampleCounter_ = state.sampleCounter;
 }
 
 void APlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {

@@ -189,7 +189,19 @@ private:
     void showLastMessage(int32_t index, char separator, DisplayText& out) const;
 
     // Engine (engine/).
-    void processSample(float sample);
+    struct BlockSettings {
+        double attack;
+        double decay;
+        double samplesPerMessage;
+        double rangeScale;
+        double rangeOffset;
+    };
+    struct FollowerState {
+        float envelope;
+        int32_t sampleCounter;
+    };
+    BlockSettings blockSettings() const;
+    void processSample(float sample, const BlockSettings& settings, FollowerState& state);
     void setupEventRecords();
     void emitNothing(const float& value);
     void emitController(const float& value);
@@ -257,6 +269,7 @@ private:
     InputQueue<4096> inputQueue_;
     // Parameters 30 to 33 that MIDI set and a host thread has still to apply, one bit each.
     std::atomic<uint32_t> pendingDeviceChanges_ = 0;
+    std::array<Relaxed<float>, 4> pendingDeviceValues_{};
 };
 
 // The vendor version: a calendar date in the MS-DOS date format, 0 outside 1980 to 2107.
