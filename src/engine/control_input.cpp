@@ -88,13 +88,16 @@ float APlugin::noteToFrequency(float note) {
 }
 
 bool APlugin::deferDeviceChange(uint32_t index) {
+    const uint32_t bit = 1u << (index - kFirstDeviceParameter);
     if (!applyingMidiControl) {
+        // A value applied now replaces whatever MIDI asked for before it.
+        pendingDeviceChanges_.fetch_and(~bit);
         return false;
     }
     // Kept apart from the stored value, which a read-back may rewrite before a host thread
     // comes by to carry the change out.
     pendingDeviceValues_[index - kFirstDeviceParameter] = parameterValues_[index];
-    pendingDeviceChanges_.fetch_or(1u << (index - kFirstDeviceParameter));
+    pendingDeviceChanges_.fetch_or(bit);
     return true;
 }
 

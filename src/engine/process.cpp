@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 // The derived state is read once per block and the follower's state is kept in locals, so that
 // the loop works from registers; a change made by another thread takes effect from the next
 // block on.
 APlugin::BlockSettings APlugin::blockSettings() const {
-    return {attackCoefficient_, decayCoefficient_, samplesPerMessage_, rangeScale_, rangeOffset_};
+    return {attackCoefficient_, decayCoefficient_, pacingInterval(samplesPerMessage_), rangeScale_,
+            rangeOffset_};
+}
+
+// A whole count is below S exactly when it is below ceil(S), so the loop compares integers. A
+// NaN interval lets every sample through, as the comparison with NaN would.
+int32_t APlugin::pacingInterval(float samplesPerMessage) {
+    const double interval = std::ceil(double{samplesPerMessage});
+    if (!(interval > 0.0)) {
+        return 0;
+    }
+    return interval < INT32_MAX ? static_cast<int32_t>(interval) : INT32_MAX;
 }
 
 inline void APlugin::processSample(float sample, const BlockSettings& settings,
@@ -21,7 +33,7 @@ inline void APlugin::processSample(float sample, const BlockSettings& settings,
     const double coefficient = level > state.envelope ? settings.attack : settings.decay;
     state.envelope = static_cast<float>((double{state.envelope} - level) * coefficient + level);
     const float sum = static_cast<float>(double{state.envelope} + lfo_.nextSample());
-    if (static_cast<double>(state.sampleCounter) < settings.samplesPerMessage) {
+    if (state.sampleCounter < settings.pacingInterval) {
         ++state.sampleCounter;
         return;
     }

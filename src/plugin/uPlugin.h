@@ -192,7 +192,7 @@ private:
     struct BlockSettings {
         double attack;
         double decay;
-        double samplesPerMessage;
+        int32_t pacingInterval;
         double rangeScale;
         double rangeOffset;
     };
@@ -201,6 +201,7 @@ private:
         int32_t sampleCounter;
     };
     BlockSettings blockSettings() const;
+    static int32_t pacingInterval(float samplesPerMessage);
     void processSample(float sample, const BlockSettings& settings, FollowerState& state);
     void setupEventRecords();
     void emitNothing(const float& value);
