@@ -1,3 +1,4 @@
+#include "lfo/lfo_block.h"
 #include "plugin/uPlugin.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ int32_t APlugin::pacingInterval(float samplesPerMessage) {
     return interval < INT32_MAX ? static_cast<int32_t>(interval) : INT32_MAX;
 }
 
-inline void APlugin::processSample(float sample, const BlockSettings& settings,
+inline void APlugin::processSample(float sample, float oscillator, const BlockSettings& settings,
                                    FollowerState& state) {
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
@@ -32,7 +33,7 @@ inline void APlugin::processSample(float sample, const BlockSettings& settings,
     }
     const double coefficient = level > state.envelope ? settings.attack : settings.decay;
     state.envelope = static_cast<float>((double{state.envelope} - level) * coefficient + level);
-    const float sum = static_cast<float>(double{state.envelope} + lfo_.nextSample());
+    const float sum = static_cast<float>(double{state.envelope} + oscillator);
     if (state.sampleCounter < settings.pacingInterval) {
         ++state.sampleCounter;
         return;
@@ -54,14 +55,11 @@ void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
     if (bypass_ || sampleFrames <= 0 || inputs == nullptr || inputs[0] == nullptr) {
         return;
     }
-    const BlockSettings settings = blockSettings();
-    FollowerState state{envelope_, sampleCounter_};
-    const float* input = inputs[0];
-    for (int32_t i = 0; i < sampleFrames; ++i) {
-        processSample(input[i], settings, state);
-    }
-    envelope_ = state.envelope;
-    sampleCounter_ = state.sampleCounter;
+    // The oscillator advances exactly once for every sample, inside one loop with the follower.
+    const BlockLoop done = lfo_.forEachSample(
+        sampleFrames, BlockLoop{*this, inputs[0], blockSettings(), {envelope_, sampleCounter_}});
+    envelope_ = done.state.envelope;
+    sampleCounter_ = done.state.sampleCounter;
 }
 
 void APlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {

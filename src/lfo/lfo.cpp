@@ -21,7 +21,7 @@ TLFO::TLFO() noexcept {
 }
 
 void TLFO::reset() noexcept {
-    sample_ = &silence;
+    slot_ = kSilentSlot;
     phaseAccumulator_ = 0;
     sweepLevel_ = 0.0f;
     setWaveform(waveformIndex_);
@@ -58,7 +58,7 @@ void TLFO::setAmplitude(float a) noexcept {
     halfCurveSpan_ = static_cast<float>(span / 2.0);
     amplitudeStep_ = static_cast<float>(a / 2147483648.0);
     if (a == 0.0f) {
-        sample_ = &silence;
+        slot_ = kSilentSlot;
     } else {
         setWaveform(waveformIndex_);
     }
@@ -68,7 +68,7 @@ void TLFO::setWaveform(int32_t index) noexcept {
     random_.reseedFromClock(this);
     const int32_t selected = std::clamp(index, 0, kWaveformCount - 1);
     // One store of the slot, so the audio thread never runs the waveform of a silent oscillator.
-    sample_ = amplitude_ == 0.0f ? &silence : waveforms_[selected].sample;
+    slot_ = amplitude_ == 0.0f ? kSilentSlot : static_cast<uint8_t>(selected);
     waveformIndex_ = selected;
 }
 

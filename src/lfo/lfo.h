@@ -1,8 +1,9 @@
 // The low-frequency oscillator that the engine adds to the envelope of the audio input.
 //
-// Built for per-sample cost: the waveform is chosen by the setters and held as one function
-// pointer, the phase is a wrapping 32-bit integer, every scale factor is computed when the
-// amplitude changes, and the sine-like shapes are parabolas rather than calls to a sine.
+// Built for per-sample cost: the waveform is chosen by the setters and held as one slot index
+// into a table of operations, the phase is a wrapping 32-bit integer, every scale factor is
+// computed when the amplitude changes, and the sine-like shapes are parabolas rather than calls to
+// a sine.
 //
 // `nextSample` runs on the audio thread while the setters run on the parameter and MIDI threads.
 // Every field that crosses threads is a relaxed atomic: no lock, and on x86 plain moves. A setter
@@ -45,7 +46,11 @@ public:
     const char* waveformName() const noexcept;
     void reseedRandom() noexcept { random_.reseedFromClock(this); }
 
-    float nextSample() noexcept { return sample_.load()(*this); }
+    float nextSample() noexcept { return slotFunctions_[slot_.load()](*this); }
+    // The same as calling nextSample `count` times and handing each value to `body`, with the
+    // waveform chosen once and inlined into the loop (lfo/lfo_block.h). Answers the body as the
+    // loop left it.
+    template <typename Body> Body forEachSample(int32_t count, Body body);
 
     float sweepTime() const noexcept { return sweepTime_; }
     float sampleRate() const noexcept { return sampleRate_; }
@@ -60,12 +65,18 @@ public:
 
 private:
     static constexpr int32_t kWaveformCount = 9;
+    // The nine waveforms and, last, silence.
+    static constexpr uint8_t kSilentSlot = kWaveformCount;
+    static constexpr int32_t kSlotCount = kWaveformCount + 1;
 
     struct Waveform {
         const char* name;
         SampleFunction sample;
     };
     static const std::array<Waveform, kWaveformCount> waveforms_;
+    static const std::array<SampleFunction, kSlotCount> slotFunctions_;
+    template <SampleFunction step, typename Body>
+    static Body runSlot(TLFO& lfo, int32_t count, Body body);
 
     // One sample's phase and fade-in level, after both have been advanced.
     struct Step {
@@ -116,6 +127,6 @@ private:
     Relaxed<float> halfCurveSpan_ = 0.0f; // S / 2
     Relaxed<float> curveStep_ = 0.0f;     // S / 2^31
     // Silence whenever the amplitude is exactly 0, else the selected waveform.
-    Relaxed<SampleFunction> sample_ = &silence;
+    Relaxed<uint8_t> slot_ = kSilentSlot;
     RandomGenerator random_;
 };

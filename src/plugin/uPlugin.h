@@ -200,9 +200,20 @@ private:
         float envelope;
         int32_t sampleCounter;
     };
+    // One block's pass through the follower, run inside the oscillator's loop.
+    struct BlockLoop {
+        APlugin& plugin;
+        const float* input;
+        BlockSettings settings;
+        FollowerState state;
+        void operator()(float oscillator) {
+            plugin.processSample(*input++, oscillator, settings, state);
+        }
+    };
     BlockSettings blockSettings() const;
     static int32_t pacingInterval(float samplesPerMessage);
-    void processSample(float sample, const BlockSettings& settings, FollowerState& state);
+    void processSample(float sample, float oscillator, const BlockSettings& settings,
+                       FollowerState& state);
     void setupEventRecords();
     void emitNothing(const float& value);
     void emitController(const float& value);

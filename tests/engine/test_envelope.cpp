@@ -1,0 +1,194 @@
+#include "engine_under_test.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+struct EnvelopeCase {
+    const char* name;
+    float attack;
+    float decay;
+    std::vector<float> input;
+    std::vector<float> expected; // the envelope after each sample
+};
+
+// Rising: (e - a) x attack + a; falling or equal: (e - a) x decay + a, with a = |x|.
+const std::vector<EnvelopeCase> kEnvelopeCases = {
+    {"attack 0 follows at once", 0.0f, 0.9f, {0.0f, 0.0f, 0.8f}, {0.0f, 0.0f, 0.8f}},
+    {"decay 0.5 halves", 0.0f, 0.5f, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.25f, 0.125f}},
+    {"attack 0.5 closes half the gap", 0.5f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.5f, 0.75f, 0.875f}},
+    {"each direction takes its own coefficient",
+     0.25f,
+     0.75f,
+     {1.0f, 0.0f, 1.0f},
+     {0.75f, 0.5625f, 0.890625f}},
+    {"negative samples count by magnitude",
+     0.5f,
+     0.5f,
+     {-1.0f, -1.0f, 0.25f, -0.25f},
+     {0.5f, 0.75f, 0.5f, 0.375f}},
+    // Single-precision arithmetic would round the product and then the sum, ending one step
+    // above the value that double steps round to once.
+    {"each step is worked in double precision",
+     0x1.ab07dp-2f,
+     0.0f,
+     {0x1.fe8f02p-1f},
+     {0x1.29a4fap-1f}},
+    {"NaN and infinite samples count as silence",
+     0.0f,
+     0.5f,
+     {0.5f, kNaN, kInfinity, -kInfinity, 0.5f},
+     {0.5f, 0.25f, 0.125f, 0.0625f, 0.5f}},
+};
+
+TEST(Envelope, FollowsTheMagnitudeWithAttackAndDecay) {
+    for (const EnvelopeCase& test : kEnvelopeCases) {
+        SCOPED_TRACE(test.name);
+        EngineUnderTest engine;
+        engine.probe().setEnvelopeCoefficients(test.attack, test.decay);
+
+        std::vector<float> envelope;
+        for (float sample : test.input) {
+            engine.run({sample});
+            envelope.push_back(engine.probe().envelope());
+        }
+
+        EXPECT_EQ(envelope, test.expected);
+    }
+}
+
+TEST(Envelope, ANaNSampleLeavesTheMessagesFinite) {
+    EngineUnderTest engine;
+    engine.followInputAtOnce(0.0f);
+    engine.probe().setEnvelopeCoefficients(0.0f, 0.5f);
+
+    engine.run({1.0f, kNaN, kNaN});
+
+    EXPECT_EQ(engine.sent(), (std::vector<Message>{toHost({0xB0, 0, 127}), toHost({0xB0, 0, 63}),
+                                                   toHost({0xB0, 0, 31})}));
+}
+
+struct RangeCase {
+    float input;
+    float scale;
+    float offset;
+    float paced;
+};
+
+// The oscillator adds 0.25 on every sample; v = (envelope + 0.25) x scale + offset, at most 1.
+const std::vector<RangeCase> kRangeCases = {
+    {0.65f, 2.0f, 0.0f, 1.0f},       {0.125f, 2.0f, 0.0f, 0.75f}, {0.125f, 2.0f, -0.5f, 0.25f},
+    {0.125f, 0.5f, 0.125f, 0.3125f}, {0.75f, 1.0f, 0.5f, 1.0f},
+};
+
+TEST(Envelope, TheSumWithTheOscillatorIsScaledOffsetAndLimitedToOne) {
+    for (const RangeCase& test : kRangeCases) {
+        SCOPED_TRACE(testing::Message() << "input " << test.input << ", scale " << test.scale
+                                        << ", offset " << test.offset);
+        EngineUnderTest engine;
+        // A square wave at phase 0.5 that does not move holds its amplitude from the first sample.
+        engine.set(kLfoSweep, 0.0f);
+        engine.set(kLfoWaveform, 7 / 8.0f);
+        engine.set(kLfoAmplitude, 0.25f);
+        engine.followInputAtOnce(0.0f);
+        engine.probe().setRange(test.scale, test.offset);
+
+        engine.run({test.input});
+
+        EXPECT_EQ(engine.probe().storedOutput(), test.paced);
+    }
+}
+
+struct IdleBlock {
+    const char* name;
+    std::function<void(EngineUnderTest&, std::vector<float>&)> apply;
+};
+
+// None of these may read a sample or move the envelope, the pacing counter or the oscillator.
+const std::vector<IdleBlock> kIdleBlocks = {
+    {"bypassed block",
+     [](EngineUnderTest& engine, std::vector<float>& samples) {
+         engine.set(kBypass, 1.0f);
+         engine.run(samples);
+         engine.set(kBypass, 0.0f);
+     }},
+    {"block of 0 samples",
+     [](EngineUnderTest& engine, std::vector<float>& samples) {
+         float* in = samples.data();
+         float* out = samples.data();
+         engine.plugin().process(&in, &out, 0);
+     }},
+    {"block of -5 samples",
+     [](EngineUnderTest& engine, std::vector<float>& samples) {
+         float* in = samples.data();
+         float* out = samples.data();
+         engine.plugin().process(&in, &out, -5);
+     }},
+};
+
+// Memory in the envelope, a running sine and a counter between pacing points, so that anything
+// that moves shows in the messages that follow.
+void prepareRunningEngine(EngineUnderTest& engine) {
+    engine.set(kLfoAmplitude, 0.5f);
+    engine.set(kLfoFrequency, 0.3f);
+    engine.followInputAtOnce(2.5f);
+    engine.probe().setEnvelopeCoefficients(0.5f, 0.75f);
+}
+
+TEST(Envelope, BypassedAndEmptyBlocksChangeNothing) {
+    const std::vector<float> input = decayingBursts(600);
+    const std::vector<float> before(input.begin(), input.begin() + 301);
+    const std::vector<float> after(input.begin() + 301, input.end());
+    for (const IdleBlock& idle : kIdleBlocks) {
+        SCOPED_TRACE(idle.name);
+        EngineUnderTest reference;
+        prepareRunningEngine(reference);
+        reference.run(before);
+        reference.clearSent();
+        reference.run(after);
+        EngineUnderTest engine;
+        prepareRunningEngine(engine);
+        engine.run(before);
+        const float envelope = engine.probe().envelope();
+        const int32_t counter = engine.probe().sampleCounter();
+        const float phase = engine.plugin().getParameter(kLfoPhase);
+        engine.clearSent();
+
+        std::vector<float> loud(64, 1.0f);
+        idle.apply(engine, loud);
+
+        EXPECT_EQ(engine.sent(), std::vector<Message>{});
+        EXPECT_EQ(engine.probe().envelope(), envelope);
+        EXPECT_EQ(engine.probe().sampleCounter(), counter);
+        EXPECT_EQ(engine.plugin().getParameter(kLfoPhase), phase);
+        engine.run(after);
+        EXPECT_EQ(engine.sent(), reference.sent());
+    }
+}
+
+TEST(Envelope, TheOscillatorAdvancesOnEverySampleWhetherOrNotAMessageIsDue) {
+    EngineUnderTest everySample;
+    prepareRunningEngine(everySample);
+    everySample.probe().setSamplesPerMessage(0.0f);
+    EngineUnderTest never;
+    prepareRunningEngine(never);
+    never.probe().setSamplesPerMessage(1e9f);
+    const float start = never.plugin().getParameter(kLfoPhase);
+    const std::vector<float> input = decayingBursts(300);
+
+    everySample.run(input);
+    never.run(input);
+
+    EXPECT_EQ(never.sent(), std::vector<Message>{});
+    EXPECT_NE(never.plugin().getParameter(kLfoPhase), start);
+    EXPECT_EQ(everySample.plugin().getParameter(kLfoPhase), never.plugin().getParameter(kLfoPhase));
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The audio thread must never wait for the heap. The host and the MIDI platform here only count
+// what reaches them, so that every allocation seen comes from the effect itself.
+#include "counting_allocation.h"
+#include "plugin/uPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::size_t hostDeliveries = 0;
+
+intptr_t VST_CALLBACK countingHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    switch (opcode) {
+    case vst::audioMasterVersion:
+        return 2400;
+    case vst::audioMasterProcessEvents:
+        ++hostDeliveries;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// One output device that opens and takes every message; no input devices.
+class CountingMidiPlatform final : public MidiPlatform {
+public:
+    std::size_t shortMessages = 0;
+
+    uint32_t inputDeviceCount() noexcept override { return 0; }
+    uint32_t outputDeviceCount() noexcept override { return 1; }
+    MidiResult inputDeviceName(uint32_t, char*) noexcept override { return kBadDevice; }
+    MidiResult outputDeviceName(uint32_t, char* name) noexcept override {
+        name[0] = '\0';
+        return midiNoError;
+    }
+    MidiResult openInput(MidiHandle&, uint32_t, MidiInputCallback,
+                         std::uintptr_t) noexcept override {
+        return kBadDevice;
+    }
+    MidiResult startInput(MidiHandle) noexcept override { return midiNoError; }
+    MidiResult resetInput(MidiHandle) noexcept override { return midiNoError; }
+    MidiResult closeInput(MidiHandle) noexcept override { return midiNoError; }
+    MidiResult openOutput(MidiHandle& handle, uint32_t) noexcept override {
+        handle = this;
+        return midiNoError;
+    }
+    MidiResult shortMessage(MidiHandle, uint32_t) noexcept override {
+        ++shortMessages;
+        return midiNoError;
+    }
+    MidiResult resetOutput(MidiHandle) noexcept override { return midiNoError; }
+    MidiResult closeOutput(MidiHandle) noexcept override { return midiNoError; }
+    MidiResult inputErrorText(MidiResult, char* text, uint32_t) noexcept override {
+        text[0] = '\0';
+        return midiNoError;
+    }
+    MidiResult outputErrorText(MidiResult, char* text, uint32_t) noexcept override {
+        text[0] = '\0';
+        return midiNoError;
+    }
+    void showError(const char*, const char*) noexcept override {}
+
+private:
+    static constexpr MidiResult kBadDevice = 2;
+};
+
+constexpr int32_t kStatusModeParameter = 2;
+constexpr int32_t kResolutionParameter = 3;
+constexpr int32_t kThresholdParameter = 24;
+constexpr int32_t kLfoAmplitudeParameter = 26;
+constexpr int32_t kLfoFrequencyParameter = 27;
+constexpr int32_t kLfoWaveformParameter = 28;
+constexpr int32_t kOutputEnabledParameter = 33;
+constexpr int32_t kStatusModeCount = 5;
+constexpr int32_t kWaveformCount = 9;
+constexpr int32_t kBlockSize = 4096;
+
+// Bursts that rise and decay, so that every emitter sees changing values and new notes.
+std::vector<float> burstInput() {
+    std::vector<float> samples(kBlockSize);
+    for (int32_t i = 0; i < kBlockSize; ++i) {
+        const double t = i % 512;
+        samples[i] = static_cast<float>(std::sin(t * 0.05) * std::exp(-t / 128));
+    }
+    return samples;
+}
+
+class NoAllocation : public testing::Test {
+protected:
+    void SetUp() override {
+        plugin.setParameter(kOutputEnabledParameter, 1.0f);
+        plugin.setParameter(kResolutionParameter, 1.0f);
+        plugin.setParameter(kThresholdParameter, 0.0f);
+        for (int32_t pitchClass = 0; pitchClass < 12; ++pitchClass) {
+            plugin.setParameter(kFirstScaleParameter + pitchClass, 1.0f);
+        }
+        plugin.setParameter(kLfoAmplitudeParameter, 0.5f);
+        plugin.setParameter(kLfoFrequencyParameter, 0.3f);
+    }
+
+    CountingMidiPlatform platform;
+    APlugin plugin{&countingHost, platform};
+    std::vector<float> input = burstInput();
+    std::vector<float> output = std::vector<float>(kBlockSize);
+};
+
+// Seen by the optimiser as used, so that no new and delete pair below is left out.
+void* volatile escaped = nullptr;
+
+template <typename T> T* keep(T* block) {
+    escaped = block;
+    return block;
+}
+
+struct alignas(64) Wide {
+    char bytes[64];
+};
+
+// Without this the tests below would pass with the library's own operator new linked in.
+TEST_F(NoAllocation, TheCountSeesEveryFormOfNewAndDelete) {
+    const std::size_t before = heapOperationCount();
+
+    delete keep(new int(1));
+    delete[] keep(new int[4]);
+    delete keep(new (std::nothrow) int(2));
+    delete[] keep(new (std::nothrow) int[4]);
+    delete keep(new Wide);
+    delete[] keep(new Wide[2]);
+
+    EXPECT_EQ(heapOperationCount(), before + 12);
+}
+
+TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
+    for (int32_t mode = 0; mode < kStatusModeCount; ++mode) {
+        for (int32_t waveform = 0; waveform < kWaveformCount; ++waveform) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", waveform " << waveform);
+            plugin.setParameter(kStatusModeParameter, static_cast<float>(mode / 4.0));
+            plugin.setParameter(kLfoWaveformParameter, static_cast<float>(waveform / 8.0));
+            float* in = input.data();
+            float* out = output.data();
+            const std::size_t deliveriesBefore = hostDeliveries;
+            const std::size_t portMessagesBefore = platform.shortMessages;
+            const std::size_t heapBefore = heapOperationCount();
+
+            plugin.process(&in, &out, kBlockSize);
+            plugin.processReplacing(&in, &out, kBlockSize);
+            plugin.processReplacing(&in, &in, kBlockSize);
+
+            EXPECT_EQ(heapOperationCount(), heapBefore);
+            EXPECT_GT(hostDeliveries, deliveriesBefore);
+            EXPECT_GT(platform.shortMessages, portMessagesBefore);
+            input = burstInput();
+        }
+    }
+}
+
+TEST_F(NoAllocation, AllNotesOffAllocatesNothing) {
+    const std::size_t portMessagesBefore = platform.shortMessages;
+    const std::size_t heapBefore = heapOperationCount();
+
+    plugin.sendAllNotesOff();
+
+    EXPECT_EQ(heapOperationCount(), heapBefore);
+    EXPECT_EQ(platform.shortMessages, portMessagesBefore + 16);
+}
+
+} // namespace
