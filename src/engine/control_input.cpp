@@ -13,6 +13,9 @@ constexpr uint8_t kHighestTunedNote = 119;
 // the audio thread (through the queue) or wherever the host delivers its events, and opening a
 // device there could block it or show an error box.
 thread_local bool applyingMidiControl = false;
+// Set while a host thread carries out what MIDI asked for, which must not cancel a newer request
+// that arrives meanwhile.
+thread_local bool carryingOutDeviceChanges = false;
 
 } // namespace
 
@@ -25,8 +28,10 @@ void APlugin::drainInputQueue() {
 }
 
 int32_t APlugin::processEvents(vst::VstEvents* events) {
+    // The record declares two entries; hosts allocate as many as they send.
+    vst::VstEvent* const* list = events->events;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const vst::VstEvent* event = events->events[i];
+        const vst::VstEvent* event = list[i];
         if (event != nullptr && event->type == vst::kVstMidiType) {
             const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
             handleMidiMessage(static_cast<uint8_t>(midi->midiData[0]),
@@ -91,7 +96,9 @@ bool APlugin::deferDeviceChange(uint32_t index) {
     const uint32_t bit = 1u << (index - kFirstDeviceParameter);
     if (!applyingMidiControl) {
         // A value applied now replaces whatever MIDI asked for before it.
-        pendingDeviceChanges_.fetch_and(~bit);
+        if (!carryingOutDeviceChanges) {
+            pendingDeviceChanges_.fetch_and(~bit);
+        }
         return false;
     }
     // Kept apart from the stored value, which a read-back may rewrite before a host thread
@@ -106,12 +113,14 @@ void APlugin::carryOutDeviceChanges() {
         return;
     }
     const uint32_t pending = pendingDeviceChanges_.exchange(0);
+    carryingOutDeviceChanges = true;
     for (uint32_t index = kFirstDeviceParameter; index < kParameterCount - 1; ++index) {
         if (pending & (1u << (index - kFirstDeviceParameter))) {
             parameterValues_[index] = pendingDeviceValues_[index - kFirstDeviceParameter];
             applyParameter(index);
         }
     }
+    carryingOutDeviceChanges = false;
 }
 
 intptr_t APlugin::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {

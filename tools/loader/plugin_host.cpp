@@ -75,8 +75,10 @@ intptr_t PluginHost::answer(int32_t opcode, int32_t index, intptr_t value, void*
     std::vector<ReceivedMidi> received;
     if (opcode == vst::audioMasterProcessEvents && ptr != nullptr) {
         const auto* events = static_cast<const vst::VstEvents*>(ptr);
+        // The record declares two entries; a list holds as many as it was made for.
+        vst::VstEvent* const* list = events->events;
         for (int32_t i = 0; i < events->numEvents; ++i) {
-            const vst::VstEvent* event = events->events[i];
+            const vst::VstEvent* event = list[i];
             if (event != nullptr && event->type == vst::kVstMidiType) {
                 const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
                 received.push_back({{static_cast<uint8_t>(midi->midiData[0]),
