@@ -4,8 +4,9 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point (denormals flushed); the bare loop sets up the same environment.
-// The host answers every event list and records nothing; the MIDI platform has no devices.
+// The host answers every event list and records nothing; the MIDI ports stay closed.
 #include "plugin/uPlugin.h"
+#include "torture/quiet_midi_platform.h"
 #include "vst/float_environment.h"
 
 #include <benchmark/benchmark.h>
@@ -45,37 +46,6 @@ intptr_t VST_CALLBACK answeringHost(vst::AEffect*, int32_t opcode, int32_t, intp
     }
 }
 
-class NoMidiDevices final : public MidiPlatform {
-public:
-    uint32_t inputDeviceCount() noexcept override { return 0; }
-    uint32_t outputDeviceCount() noexcept override { return 0; }
-    MidiResult inputDeviceName(uint32_t, char*) noexcept override { return kBadDevice; }
-    MidiResult outputDeviceName(uint32_t, char*) noexcept override { return kBadDevice; }
-    MidiResult openInput(MidiHandle&, uint32_t, MidiInputCallback,
-                         std::uintptr_t) noexcept override {
-        return kBadDevice;
-    }
-    MidiResult startInput(MidiHandle) noexcept override { return kBadDevice; }
-    MidiResult resetInput(MidiHandle) noexcept override { return kBadDevice; }
-    MidiResult closeInput(MidiHandle) noexcept override { return kBadDevice; }
-    MidiResult openOutput(MidiHandle&, uint32_t) noexcept override { return kBadDevice; }
-    MidiResult shortMessage(MidiHandle, uint32_t) noexcept override { return kBadDevice; }
-    MidiResult resetOutput(MidiHandle) noexcept override { return kBadDevice; }
-    MidiResult closeOutput(MidiHandle) noexcept override { return kBadDevice; }
-    MidiResult inputErrorText(MidiResult, char* text, uint32_t) noexcept override {
-        text[0] = '\0';
-        return midiNoError;
-    }
-    MidiResult outputErrorText(MidiResult, char* text, uint32_t) noexcept override {
-        text[0] = '\0';
-        return midiNoError;
-    }
-    void showError(const char*, const char*) noexcept override {}
-
-private:
-    static constexpr MidiResult kBadDevice = 2;
-};
-
 // Sine bursts of changing height that die away, so that the follower rises and falls on every
 // burst and spends long stretches in its decay.
 const std::vector<float>& burstSignal() {
@@ -97,7 +67,7 @@ float envelopeCoefficient(double seconds) {
 }
 
 void processBlocks(benchmark::State& state, int32_t mode, int32_t waveform, int32_t blockSize) {
-    NoMidiDevices platform;
+    torture::QuietMidiPlatform platform;
     auto plugin = std::make_unique<APlugin>(&answeringHost, platform);
     vst::AEffect* effect = plugin->getAeffect();
     effect->setParameter(effect, kStatusModeParameter, static_cast<float>(mode / 4.0));

@@ -79,7 +79,9 @@ void APlugin::applyStatusMode(uint32_t, float value) {
     sendAllNotesOff();
     const auto mode = static_cast<uint8_t>(roundToEven(double{value} * 4));
     statusMode_ = mode;
-    currentEmitter_ = mode < kEmitters.size() ? kEmitters[mode] : &bound<&APlugin::emitNothing>;
+    // Until the status bytes are rebuilt for the new mode, a block running on the audio thread
+    // must not send the new kind of message under the old status byte.
+    currentEmitter_ = &bound<&APlugin::emitNothing>;
     if (mode == kControllerMode) {
         setParameter(8, parameterValues_[8]);
     } else if (mode == kNoteMode) {
@@ -89,6 +91,7 @@ void APlugin::applyStatusMode(uint32_t, float value) {
     // rebuilt for the new mode.
     midiChannel_ = kNoChannel;
     setParameter(1, parameterValues_[1]);
+    currentEmitter_ = mode < kEmitters.size() ? kEmitters[mode] : &bound<&APlugin::emitNothing>;
 }
 
 void APlugin::applyResolution(uint32_t, float value) {

@@ -19,24 +19,26 @@ constexpr std::array<const char*, 5> kStatusModeNames = {
 };
 // clang-format on
 
-const char* flagText(bool on) { return on ? "True" : "False"; }
+const char* flagText(bool on) {
+    return on ? "True" : "False";
+}
 
 } // namespace
 
 // Every writer puts its text into `out`, which holds far more than the host will receive.
 const std::array<APlugin::DisplayWriter, kParameterCount> APlugin::kDisplayWriters = {
-    &APlugin::showBypass,         &APlugin::showMidiChannel,  &APlugin::showStatusMode,
-    &APlugin::showMessageRate,    &APlugin::showRangeMax,     &APlugin::showPercent,
-    &APlugin::showMilliseconds,   &APlugin::showMilliseconds, &APlugin::showController,
-    &APlugin::showPolyphony,      &APlugin::showVelocity,     &APlugin::showScaleNote,
-    &APlugin::showScaleNote,      &APlugin::showScaleNote,    &APlugin::showScaleNote,
-    &APlugin::showScaleNote,      &APlugin::showScaleNote,    &APlugin::showScaleNote,
-    &APlugin::showScaleNote,      &APlugin::showScaleNote,    &APlugin::showScaleNote,
-    &APlugin::showScaleNote,      &APlugin::showScaleNote,    &APlugin::showShift,
-    &APlugin::showNoteThreshold,  &APlugin::showLfoSweep,     &APlugin::showLfoAmplitude,
-    &APlugin::showLfoFrequency,   &APlugin::showLfoWaveform,  &APlugin::showLfoPhase,
-    &APlugin::showInputDevice,    &APlugin::showInputEnabled, &APlugin::showOutputDevice,
-    &APlugin::showOutputEnabled,  &APlugin::showLastMessage,
+    &APlugin::showBypass,        &APlugin::showMidiChannel,  &APlugin::showStatusMode,
+    &APlugin::showMessageRate,   &APlugin::showRangeMax,     &APlugin::showPercent,
+    &APlugin::showMilliseconds,  &APlugin::showMilliseconds, &APlugin::showController,
+    &APlugin::showPolyphony,     &APlugin::showVelocity,     &APlugin::showScaleNote,
+    &APlugin::showScaleNote,     &APlugin::showScaleNote,    &APlugin::showScaleNote,
+    &APlugin::showScaleNote,     &APlugin::showScaleNote,    &APlugin::showScaleNote,
+    &APlugin::showScaleNote,     &APlugin::showScaleNote,    &APlugin::showScaleNote,
+    &APlugin::showScaleNote,     &APlugin::showScaleNote,    &APlugin::showShift,
+    &APlugin::showNoteThreshold, &APlugin::showLfoSweep,     &APlugin::showLfoAmplitude,
+    &APlugin::showLfoFrequency,  &APlugin::showLfoWaveform,  &APlugin::showLfoPhase,
+    &APlugin::showInputDevice,   &APlugin::showInputEnabled, &APlugin::showOutputDevice,
+    &APlugin::showOutputEnabled, &APlugin::showLastMessage,
 };
 
 void APlugin::getParameterDisplay(int32_t index, char* text) {
@@ -119,7 +121,9 @@ void APlugin::showScaleNote(int32_t index, char, DisplayText& out) const {
              kNameTextLimit);
 }
 
-void APlugin::showShift(int32_t, char, DisplayText& out) const { writeInteger(shift_, out); }
+void APlugin::showShift(int32_t, char, DisplayText& out) const {
+    writeInteger(shift_, out);
+}
 
 void APlugin::showNoteThreshold(int32_t, char, DisplayText& out) const {
     writeInteger(noteThreshold_, out);

@@ -40,7 +40,7 @@ float APlugin::getParameter(int32_t index) {
     float answer = (this->*kReaders[index])(index);
     if (answer > 1.0f) {
         answer = 1.0f;
-    } else if (!(answer >= 0.0f)) {
+    } else if (!(answer > 0.0f)) {
         answer = 0.0f;
     }
     // The stored value follows what is in effect, so that a later re-application (resume, a

@@ -1,10 +1,12 @@
 #include "plugin/uPlugin.h"
 
 void APlugin::setParameter(int32_t index, float value) {
-    // NaN fails the comparison and becomes 0 with the negative values.
+    // NaN fails the comparison and becomes 0 with the negative values. The test is "above 0"
+    // because denormals count as 0 in our float environment, and a negative one would pass
+    // "at least 0" unchanged.
     if (value > 1.0f) {
         value = 1.0f;
-    } else if (!(value >= 0.0f)) {
+    } else if (!(value > 0.0f)) {
         value = 0.0f;
     }
     if (index < 0 || index >= kParameterCount) {

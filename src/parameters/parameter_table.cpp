@@ -52,9 +52,10 @@ const char* parameterLabel(int32_t index) {
     if (index >= 0 && index < kParameterCount) {
         return kParameterTable[index].label;
     }
-    const int32_t beyond = index - kParameterCount;
-    if (beyond >= 0 && beyond < static_cast<int32_t>(kLabelsBeyondTable.size())) {
-        return kLabelsBeyondTable[beyond];
+    // Compared before subtracting, which could overflow for the most negative indices.
+    if (index >= kParameterCount &&
+        index - kParameterCount < static_cast<int32_t>(kLabelsBeyondTable.size())) {
+        return kLabelsBeyondTable[index - kParameterCount];
     }
     return "";
 }

@@ -14,4 +14,4 @@ vorbel_unit_test(control_input_stress_tests vorbel_core
 target_link_libraries(control_input_stress_tests PRIVATE vorbel_plugin_host)
 set_tests_properties(control_input_tests control_input_stress_tests PROPERTIES
     ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 exitcode=66")
-set_tests_properties(control_input_stress_tests PROPERTIES TIMEOUT 600)
+set_tests_properties(control_input_stress_tests PROPERTIES TIMEOUT 600 LABELS concurrency)

@@ -14,14 +14,23 @@
 namespace {
 
 std::atomic<std::size_t> heapOperations{0};
+std::atomic<std::size_t> audioCallHeapOperations{0};
+thread_local bool insideAudioCall = false;
+
+void count() noexcept {
+    heapOperations.fetch_add(1, std::memory_order_relaxed);
+    if (insideAudioCall) {
+        audioCallHeapOperations.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 void* allocate(std::size_t size) noexcept {
-    heapOperations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-    heapOperations.fetch_add(1, std::memory_order_relaxed);
+    count();
     const auto bytes = static_cast<std::size_t>(alignment);
     const std::size_t wanted = size == 0 ? 1 : size;
 #if defined(_WIN32)
@@ -34,14 +43,14 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
 
 void release(void* block) noexcept {
     if (block != nullptr) {
-        heapOperations.fetch_add(1, std::memory_order_relaxed);
+        count();
         std::free(block);
     }
 }
 
 void releaseAligned(void* block) noexcept {
     if (block != nullptr) {
-        heapOperations.fetch_add(1, std::memory_order_relaxed);
+        count();
 #if defined(_WIN32)
         _aligned_free(block);
 #else
@@ -61,6 +70,14 @@ void* orThrow(void* block) {
 
 std::size_t heapOperationCount() noexcept {
     return heapOperations.load(std::memory_order_relaxed);
+}
+
+void watchAudioCall(bool entering) noexcept {
+    insideAudioCall = entering;
+}
+
+std::size_t heapOperationsInAudioCalls() noexcept {
+    return audioCallHeapOperations.load(std::memory_order_relaxed);
 }
 
 void* operator new(std::size_t size) {

@@ -2,6 +2,7 @@
 // what reaches them, so that every allocation seen comes from the effect itself.
 #include "counting_allocation.h"
 #include "plugin/uPlugin.h"
+#include "torture/quiet_midi_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -25,49 +26,6 @@ intptr_t VST_CALLBACK countingHost(vst::AEffect*, int32_t opcode, int32_t, intpt
         return 0;
     }
 }
-
-// One output device that opens and takes every message; no input devices.
-class CountingMidiPlatform final : public MidiPlatform {
-public:
-    std::size_t shortMessages = 0;
-
-    uint32_t inputDeviceCount() noexcept override { return 0; }
-    uint32_t outputDeviceCount() noexcept override { return 1; }
-    MidiResult inputDeviceName(uint32_t, char*) noexcept override { return kBadDevice; }
-    MidiResult outputDeviceName(uint32_t, char* name) noexcept override {
-        name[0] = '\0';
-        return midiNoError;
-    }
-    MidiResult openInput(MidiHandle&, uint32_t, MidiInputCallback,
-                         std::uintptr_t) noexcept override {
-        return kBadDevice;
-    }
-    MidiResult startInput(MidiHandle) noexcept override { return midiNoError; }
-    MidiResult resetInput(MidiHandle) noexcept override { return midiNoError; }
-    MidiResult closeInput(MidiHandle) noexcept override { return midiNoError; }
-    MidiResult openOutput(MidiHandle& handle, uint32_t) noexcept override {
-        handle = this;
-        return midiNoError;
-    }
-    MidiResult shortMessage(MidiHandle, uint32_t) noexcept override {
-        ++shortMessages;
-        return midiNoError;
-    }
-    MidiResult resetOutput(MidiHandle) noexcept override { return midiNoError; }
-    MidiResult closeOutput(MidiHandle) noexcept override { return midiNoError; }
-    MidiResult inputErrorText(MidiResult, char* text, uint32_t) noexcept override {
-        text[0] = '\0';
-        return midiNoError;
-    }
-    MidiResult outputErrorText(MidiResult, char* text, uint32_t) noexcept override {
-        text[0] = '\0';
-        return midiNoError;
-    }
-    void showError(const char*, const char*) noexcept override {}
-
-private:
-    static constexpr MidiResult kBadDevice = 2;
-};
 
 constexpr int32_t kStatusModeParameter = 2;
 constexpr int32_t kResolutionParameter = 3;
@@ -103,7 +61,7 @@ protected:
         plugin.setParameter(kLfoFrequencyParameter, 0.3f);
     }
 
-    CountingMidiPlatform platform;
+    torture::QuietMidiPlatform platform;
     APlugin plugin{&countingHost, platform};
     std::vector<float> input = burstInput();
     std::vector<float> output = std::vector<float>(kBlockSize);
@@ -144,7 +102,7 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
             float* in = input.data();
             float* out = output.data();
             const std::size_t deliveriesBefore = hostDeliveries;
-            const std::size_t portMessagesBefore = platform.shortMessages;
+            const std::size_t portMessagesBefore = platform.messagesSent();
             const std::size_t heapBefore = heapOperationCount();
 
             plugin.process(&in, &out, kBlockSize);
@@ -153,20 +111,20 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
 
             EXPECT_EQ(heapOperationCount(), heapBefore);
             EXPECT_GT(hostDeliveries, deliveriesBefore);
-            EXPECT_GT(platform.shortMessages, portMessagesBefore);
+            EXPECT_GT(platform.messagesSent(), portMessagesBefore);
             input = burstInput();
         }
     }
 }
 
 TEST_F(NoAllocation, AllNotesOffAllocatesNothing) {
-    const std::size_t portMessagesBefore = platform.shortMessages;
+    const std::size_t portMessagesBefore = platform.messagesSent();
     const std::size_t heapBefore = heapOperationCount();
 
     plugin.sendAllNotesOff();
 
     EXPECT_EQ(heapOperationCount(), heapBefore);
-    EXPECT_EQ(platform.shortMessages, portMessagesBefore + 16);
+    EXPECT_EQ(platform.messagesSent(), portMessagesBefore + 16);
 }
 
 } // namespace
