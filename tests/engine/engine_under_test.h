@@ -30,7 +30,9 @@ enum Parameter : int32_t {
     kOutputEnabled = 33,
 };
 
-inline const std::vector<int> kAllPitchClasses = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+inline std::vector<int> allPitchClasses() {
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+}
 
 // An input sample that, paced unchanged, gives trunc(v x 127) = steps: a controller value, a
 // program, a note.

@@ -42,7 +42,7 @@ TEST(AllNotesOff, TheNoteStateStaysAsItWas) {
     EngineUnderTest engine;
     engine.selectMode(kNoteMode);
     engine.selectPolyphony(2);
-    engine.allowPitchClasses(kAllPitchClasses);
+    engine.allowPitchClasses(allPitchClasses());
     engine.set(kNoteThreshold, 0.0f);
     engine.followInputAtOnce(0.0f);
     engine.run({valueInput(60), valueInput(64)});

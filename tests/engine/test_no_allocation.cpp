@@ -102,7 +102,7 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
             float* in = input.data();
             float* out = output.data();
             const std::size_t deliveriesBefore = hostDeliveries;
-            const std::size_t portMessagesBefore = platform.messagesSent();
+            const uint64_t portMessagesBefore = platform.messagesSent();
             const std::size_t heapBefore = heapOperationCount();
 
             plugin.process(&in, &out, kBlockSize);
@@ -118,7 +118,7 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
 }
 
 TEST_F(NoAllocation, AllNotesOffAllocatesNothing) {
-    const std::size_t portMessagesBefore = platform.messagesSent();
+    const uint64_t portMessagesBefore = platform.messagesSent();
     const std::size_t heapBefore = heapOperationCount();
 
     plugin.sendAllNotesOff();

@@ -23,7 +23,7 @@ struct NoteSettings {
     int polyphony = 0;
     int shift = 0;
     int threshold = 0;
-    std::vector<int> allowedClasses = kAllPitchClasses;
+    std::vector<int> allowedClasses = allPitchClasses();
 };
 
 void prepare(EngineUnderTest& engine, const NoteSettings& settings, float samplesPerMessage) {
