@@ -6,6 +6,7 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point. The oscillator runs; the host takes every event list.
+#include "answering_host.h"
 #include "plugin/uPlugin.h"
 #include "torture/hostile_input.h"
 #include "torture/quiet_midi_platform.h"
@@ -25,18 +26,6 @@ constexpr int32_t kBlockSize = 512;
 constexpr std::size_t kSignalLength = 1 << 16;
 constexpr int32_t kLfoAmplitudeParameter = 26;
 constexpr int32_t kLfoFrequencyParameter = 27;
-
-intptr_t VST_CALLBACK answeringHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*,
-                                    float) {
-    switch (opcode) {
-    case vst::audioMasterVersion:
-        return 2400;
-    case vst::audioMasterProcessEvents:
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 // Notes of 440 Hz that die away, one every 4096 samples: what a host plays, with the envelope
 // rising and falling.

@@ -5,6 +5,7 @@
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point (denormals flushed); the bare loop sets up the same environment.
 // The host answers every event list and records nothing; the MIDI ports stay closed.
+#include "answering_host.h"
 #include "plugin/uPlugin.h"
 #include "torture/quiet_midi_platform.h"
 #include "vst/float_environment.h"
@@ -33,18 +34,6 @@ constexpr double kDecaySeconds = 0.03;
 constexpr double kSampleRate = 44100.0;
 // A whole number of the largest block, so that blocks never straddle the end.
 constexpr std::size_t kSignalLength = 1 << 16;
-
-intptr_t VST_CALLBACK answeringHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*,
-                                    float) {
-    switch (opcode) {
-    case vst::audioMasterVersion:
-        return 2400;
-    case vst::audioMasterProcessEvents:
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 // Sine bursts of changing height that die away, so that the follower rises and falls on every
 // burst and spends long stretches in its decay.
