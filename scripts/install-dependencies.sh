@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # Building the Linux library and the tools, and making the example recording.
-packages=(cmake g++ pkg-config googletest libgtest-dev libbenchmark-dev librtmidi-dev
+packages=(cmake g++ pkg-config python3 googletest libgtest-dev libbenchmark-dev librtmidi-dev
           libsndfile1-dev sox)
 if [ "${1:-all}" = all ]; then
     packages+=(
