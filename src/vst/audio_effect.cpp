@@ -2,9 +2,34 @@
 
 #include "vst/float_environment.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
+
+// Requests that carry a text or a record in their pointer; without one they do nothing, so that
+// no host request can crash the effect.
+constexpr std::array<int32_t, 13> kRequestsWithBuffer = {
+    vst::effSetProgramName,
+    vst::effGetProgramName,
+    vst::effGetParamLabel,
+    vst::effGetParamDisplay,
+    vst::effGetParamName,
+    vst::effProcessEvents,
+    vst::effGetProgramNameIndexed,
+    vst::effGetInputProperties,
+    vst::effGetOutputProperties,
+    vst::effGetEffectName,
+    vst::effGetVendorString,
+    vst::effGetProductString,
+    vst::effCanDo,
+};
+
+bool lacksItsBuffer(int32_t opcode, const void* ptr) {
+    return ptr == nullptr && std::find(kRequestsWithBuffer.begin(), kRequestsWithBuffer.end(),
+                                       opcode) != kRequestsWithBuffer.end();
+}
 
 AudioEffect* owner(vst::AEffect* effect) {
     return static_cast<AudioEffect*>(effect->object);
@@ -12,6 +37,9 @@ AudioEffect* owner(vst::AEffect* effect) {
 
 intptr_t VST_CALLBACK dispatchRequest(vst::AEffect* effect, int32_t opcode, int32_t index,
                                       intptr_t value, void* ptr, float opt) {
+    if (lacksItsBuffer(opcode, ptr)) {
+        return 0;
+    }
     FloatEnvironmentGuard guard;
     return owner(effect)->dispatcher(opcode, index, value, ptr, opt);
 }
@@ -69,8 +97,6 @@ intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, vo
     return host_ != nullptr ? host_(&effect_, opcode, index, value, ptr, opt) : 0;
 }
 
-// Requests that carry a text or record buffer do nothing without one: no host request may crash
-// the effect.
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                  float opt) {
     char* text = static_cast<char*>(ptr);
@@ -90,29 +116,19 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case vst::effGetProgram:
         return getProgram();
     case vst::effSetProgramName:
-        if (text != nullptr) {
-            setProgramName(text);
-        }
+        setProgramName(text);
         return 0;
     case vst::effGetProgramName:
-        if (text != nullptr) {
-            getProgramName(text);
-        }
+        getProgramName(text);
         return 0;
     case vst::effGetParamLabel:
-        if (text != nullptr) {
-            getParameterLabel(index, text);
-        }
+        getParameterLabel(index, text);
         return 0;
     case vst::effGetParamDisplay:
-        if (text != nullptr) {
-            getParameterDisplay(index, text);
-        }
+        getParameterDisplay(index, text);
         return 0;
     case vst::effGetParamName:
-        if (text != nullptr) {
-            getParameterName(index, text);
-        }
+        getParameterName(index, text);
         return 0;
     case vst::effGetVu:
         return static_cast<intptr_t>(std::lround(getVu() * 32767.0));
@@ -140,31 +156,29 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     auto* pin = static_cast<vst::VstPinProperties*>(ptr);
     switch (opcode) {
     case vst::effProcessEvents:
-        return ptr != nullptr ? processEvents(static_cast<vst::VstEvents*>(ptr)) : 0;
+        return processEvents(static_cast<vst::VstEvents*>(ptr));
     case vst::effCanBeAutomated:
         return canParameterBeAutomated(index) ? 1 : 0;
     case vst::effGetNumProgramCategories:
         return 1;
     case vst::effGetProgramNameIndexed:
-        return text != nullptr && getProgramNameIndexed(static_cast<int32_t>(value), index, text)
-                   ? 1
-                   : 0;
+        return getProgramNameIndexed(static_cast<int32_t>(value), index, text) ? 1 : 0;
     case vst::effGetInputProperties:
-        return pin != nullptr && getInputProperties(index, pin) ? 1 : 0;
+        return getInputProperties(index, pin) ? 1 : 0;
     case vst::effGetOutputProperties:
-        return pin != nullptr && getOutputProperties(index, pin) ? 1 : 0;
+        return getOutputProperties(index, pin) ? 1 : 0;
     case vst::effGetPlugCategory:
         return 0;
     case vst::effGetEffectName:
-        return text != nullptr && getEffectName(text) ? 1 : 0;
+        return getEffectName(text) ? 1 : 0;
     case vst::effGetVendorString:
-        return text != nullptr && getVendorString(text) ? 1 : 0;
+        return getVendorString(text) ? 1 : 0;
     case vst::effGetProductString:
-        return text != nullptr && getProductString(text) ? 1 : 0;
+        return getProductString(text) ? 1 : 0;
     case vst::effGetVendorVersion:
         return getVendorVersion();
     case vst::effCanDo:
-        return text != nullptr ? canDo(text) : 0;
+        return canDo(text);
     case vst::effGetVstVersion:
         return kVstVersion;
     default:
