@@ -60,12 +60,16 @@ void APlugin::writeNumber(double x, char separator, DisplayText& out) {
     numberText(static_cast<float>(x), separator, out.data(), out.size());
 }
 
+void APlugin::writeText(const char* text, DisplayText& out) {
+    copyText(out.data(), text, kNameTextLimit);
+}
+
 void APlugin::writeInteger(int32_t x, DisplayText& out) {
     std::snprintf(out.data(), out.size(), "%d", static_cast<int>(x));
 }
 
 void APlugin::showBypass(int32_t, char, DisplayText& out) const {
-    copyText(out.data(), flagText(bypass_), kNameTextLimit);
+    writeText(flagText(bypass_), out);
 }
 
 void APlugin::showMidiChannel(int32_t index, char, DisplayText& out) const {
@@ -74,8 +78,7 @@ void APlugin::showMidiChannel(int32_t index, char, DisplayText& out) const {
 
 void APlugin::showStatusMode(int32_t index, char, DisplayText& out) const {
     const int32_t mode = roundToEven(double{parameterValues_[index]} * 4);
-    copyText(out.data(), kStatusModeNames[static_cast<size_t>(std::clamp(mode, 0, 4))],
-             kNameTextLimit);
+    writeText(kStatusModeNames[static_cast<size_t>(std::clamp(mode, 0, 4))], out);
 }
 
 // Messages per second, at most one per sample: with no pause between messages the quotient is
@@ -106,7 +109,7 @@ void APlugin::showController(int32_t index, char, DisplayText& out) const {
 
 void APlugin::showPolyphony(int32_t, char, DisplayText& out) const {
     if (polyphony_ == 0) {
-        copyText(out.data(), "mono", kNameTextLimit);
+        writeText("mono", out);
     } else {
         writeInteger(polyphony_ + 1, out);
     }
@@ -117,8 +120,7 @@ void APlugin::showVelocity(int32_t index, char, DisplayText& out) const {
 }
 
 void APlugin::showScaleNote(int32_t index, char, DisplayText& out) const {
-    copyText(out.data(), flagText(noteScaleMask_[index - kFirstScaleParameter] != 0),
-             kNameTextLimit);
+    writeText(flagText(noteScaleMask_[index - kFirstScaleParameter] != 0), out);
 }
 
 void APlugin::showShift(int32_t, char, DisplayText& out) const {
@@ -142,7 +144,7 @@ void APlugin::showLfoFrequency(int32_t, char separator, DisplayText& out) const 
 }
 
 void APlugin::showLfoWaveform(int32_t, char, DisplayText& out) const {
-    copyText(out.data(), lfo_.waveformName(), kNameTextLimit);
+    writeText(lfo_.waveformName(), out);
 }
 
 void APlugin::showLfoPhase(int32_t, char separator, DisplayText& out) const {
@@ -150,19 +152,19 @@ void APlugin::showLfoPhase(int32_t, char separator, DisplayText& out) const {
 }
 
 void APlugin::showInputDevice(int32_t, char, DisplayText& out) const {
-    copyText(out.data(), midiPort_.inputDeviceName().characters.data(), kNameTextLimit);
+    writeText(midiPort_.inputDeviceName().characters.data(), out);
 }
 
 void APlugin::showInputEnabled(int32_t, char, DisplayText& out) const {
-    copyText(out.data(), flagText(midiPort_.inputEnabled()), kNameTextLimit);
+    writeText(flagText(midiPort_.inputEnabled()), out);
 }
 
 void APlugin::showOutputDevice(int32_t, char, DisplayText& out) const {
-    copyText(out.data(), midiPort_.outputDeviceName().characters.data(), kNameTextLimit);
+    writeText(midiPort_.outputDeviceName().characters.data(), out);
 }
 
 void APlugin::showOutputEnabled(int32_t, char, DisplayText& out) const {
-    copyText(out.data(), flagText(midiPort_.outputEnabled()), kNameTextLimit);
+    writeText(flagText(midiPort_.outputEnabled()), out);
 }
 
 // The bytes of the last message as one hexadecimal number: status, data 1, data 2.

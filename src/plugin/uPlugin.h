@@ -164,6 +164,7 @@ private:
     static const std::array<DisplayWriter, kParameterCount> kDisplayWriters;
     static void writeNumber(double x, char separator, DisplayText& out);
     static void writeInteger(int32_t x, DisplayText& out);
+    static void writeText(const char* text, DisplayText& out);
     void showBypass(int32_t index, char separator, DisplayText& out) const;
     void showMidiChannel(int32_t index, char separator, DisplayText& out) const;
     void showStatusMode(int32_t index, char separator, DisplayText& out) const;
