@@ -3,7 +3,13 @@
 //
 // JACK puts a new connection into effect at a later process cycle and drops what is sent before
 // then, so each test first sends active sensing (0xFE) until one arrives. Active sensing is
-// counted apart from the other messages, which are kept in order.
+// counted apart from the other messages, which are kept in order; what arrived before, from an
+// earlier test's connection, is forgotten then.
+//
+// The peer clients are made once for all tests, and closed one at a time after the graph has
+// settled. libjack's notification thread walks a client's port list to recompute latencies after
+// any change to the graph, unguarded against a port of that client being unregistered meanwhile:
+// closing a peer right after another client left crashed now and then.
 #include "midi_port/midi_io.h"
 #include "midi_port/midi_platform_rtmidi.h"
 
@@ -14,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,11 +68,14 @@ public:
     // Sends active sensing through send until some arrives; false when none does within the
     // limit.
     template <typename Send> bool connectedThrough(Send send) {
+        sensed = 0;
         const auto end = Clock::now() + arrivalLimit;
         while (sensed == 0 && Clock::now() < end) {
             send();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        const std::lock_guard lock(guard);
+        messages.clear();
         return sensed != 0;
     }
 
@@ -95,12 +105,9 @@ protected:
         if (std::string_view(status) != "running") {
             GTEST_SKIP() << "no JACK server: " << status;
         }
-        peerInput.emplace(RtMidi::UNIX_JACK, "vorbel-peer-in");
-        peerInput->setCallback(&ReceivedAtPeer::receive, &atPeer);
-        peerInput->ignoreTypes(false, false, false);
-        peerInput->openVirtualPort("receiver");
-        peerOutput.emplace(RtMidi::UNIX_JACK, "vorbel-peer-out");
-        peerOutput->openVirtualPort("sender");
+        if (!peers) {
+            peers = std::make_unique<Peers>();
+        }
         platform.emplace();
         port.emplace(*platform);
         port->onInput = MidiInputHandler::bind<&ReceivedInput::receive>(received);
@@ -129,20 +136,45 @@ protected:
     }
 
     bool outputConnected() {
-        return atPeer.connectedThrough([&] { port->sendShortMessage(activeSensing, 0, 0); });
+        return peers->atPeer.connectedThrough([&] { port->sendShortMessage(activeSensing, 0, 0); });
     }
 
     bool inputConnected() {
         const Bytes sensing{activeSensing};
-        return received.connectedThrough([&] { peerOutput->sendMessage(&sensing); });
+        return received.connectedThrough([&] { peers->output.sendMessage(&sensing); });
     }
 
-    ReceivedAtPeer atPeer;
-    std::optional<RtMidiIn> peerInput;
-    std::optional<RtMidiOut> peerOutput;
+    static void TearDownTestSuite() { peers.reset(); }
+
+    // The MIDI device's two sides, as clients of their own.
+    struct Peers {
+        Peers() {
+            input.setCallback(&ReceivedAtPeer::receive, &atPeer);
+            input.ignoreTypes(false, false, false);
+            input.openVirtualPort("receiver");
+            output.openVirtualPort("sender");
+        }
+
+        ~Peers() {
+            settle();
+            input.closePort();
+            settle();
+            output.closePort();
+            settle();
+        }
+
+        // Long enough for every client to have handled the notifications of the last change.
+        static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+        ReceivedAtPeer atPeer;
+        RtMidiIn input{RtMidi::UNIX_JACK, "vorbel-peer-in"};
+        RtMidiOut output{RtMidi::UNIX_JACK, "vorbel-peer-out"};
+    };
+    static inline std::unique_ptr<Peers> peers;
+
     std::optional<RtMidiPlatform> platform;
     ReceivedInput received;
-    // Declared last, so that it closes its devices while the peers still exist.
+    // Declared last, so that it closes its devices while the platform still exists.
     std::optional<TMidiIO> port;
 };
 
@@ -170,7 +202,7 @@ TEST_F(RtMidiOverJack, AShortMessageReachesTheDeviceWithAsManyBytesAsItsStatusCa
 
     for (const OutgoingCase& test : outgoingCases) {
         port->sendShortMessage(test.status, test.data1, test.data2);
-        EXPECT_EQ(atPeer.next(), test.atPeer) << "status 0x" << std::hex << int{test.status};
+        EXPECT_EQ(peers->atPeer.next(), test.atPeer) << "status 0x" << std::hex << int{test.status};
     }
 }
 
@@ -184,7 +216,8 @@ TEST_F(RtMidiOverJack, ClosingTheOutputReleasesTheNotesOnEveryChannel) {
     port->setOutputEnabled(false);
 
     for (unsigned char channel = 0; channel < 16; ++channel) {
-        EXPECT_EQ(atPeer.next(), (Bytes{static_cast<unsigned char>(0xB0 | channel), 123, 0}));
+        EXPECT_EQ(peers->atPeer.next(),
+                  (Bytes{static_cast<unsigned char>(0xB0 | channel), 123, 0}));
     }
 }
 
@@ -211,7 +244,7 @@ TEST_F(RtMidiOverJack, AShortMessageFromTheDeviceArrivesPackedAsOnWindows) {
     ASSERT_TRUE(inputConnected());
 
     for (const IncomingCase& test : incomingCases) {
-        peerOutput->sendMessage(&test.fromPeer);
+        peers->output.sendMessage(&test.fromPeer);
         EXPECT_EQ(received.next(), test.packed);
     }
 }

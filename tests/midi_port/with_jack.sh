@@ -2,7 +2,8 @@
 # Runs a test program against a JACK server of its own: a private server name, the dummy driver,
 # no real-time scheduling and no claim on sound cards. The program learns through
 # VORBEL_JACK_STATUS whether the server is up ("running") or why it is not, and skips its JACK
-# tests in the second case. The server is stopped however the program ends.
+# tests in the second case. The server is stopped however the program ends, and what it logged
+# is shown when the program fails.
 #
 # Usage: with_jack.sh PROGRAM [ARGUMENT...]
 
@@ -39,4 +40,11 @@ else
 fi
 export VORBEL_JACK_STATUS
 
-"$@"
+status=0
+"$@" || status=$?
+# What the server said is the first thing to read when a JACK test fails.
+if [ "$status" -ne 0 ] && [ -n "$jack_pid" ]; then
+    echo "--- jackd said:" >&2
+    tail -n 20 "$log" >&2
+fi
+exit "$status"
