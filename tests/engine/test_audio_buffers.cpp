@@ -21,36 +21,38 @@ std::vector<Message> messagesOfProcess(const std::vector<float>& input) {
     return engine.sent();
 }
 
-TEST(AudioBuffers, ProcessReadsOnlyAndLeavesTheOutputAlone) {
-    EngineUnderTest engine;
-    prepare(engine);
+// With separate buffers both entries read the input without writing it; only the replacing one
+// writes the output, with silence.
+struct SeparateBuffersCase {
+    const char* entry;
+    void (APlugin::*run)(float**, float**, int32_t);
+    float outputAfter;
+};
+
+const SeparateBuffersCase kSeparateBuffersCases[] = {
+    {"process", &APlugin::process, kUntouched},
+    {"processReplacing", &APlugin::processReplacing, 0.0f},
+};
+
+TEST(AudioBuffers, WithSeparateBuffersTheInputIsOnlyReadAndOnlyReplacingWritesTheOutput) {
     const std::vector<float> input = decayingBursts(512);
-    std::vector<float> samples = input;
-    std::vector<float> output(input.size(), kUntouched);
-    float* in = samples.data();
-    float* out = output.data();
+    const std::vector<Message> reference = messagesOfProcess(input);
+    ASSERT_FALSE(reference.empty());
+    for (const SeparateBuffersCase& test : kSeparateBuffersCases) {
+        SCOPED_TRACE(test.entry);
+        EngineUnderTest engine;
+        prepare(engine);
+        std::vector<float> samples = input;
+        std::vector<float> output(input.size(), kUntouched);
+        float* in = samples.data();
+        float* out = output.data();
 
-    engine.plugin().process(&in, &out, static_cast<int32_t>(samples.size()));
+        (engine.plugin().*test.run)(&in, &out, static_cast<int32_t>(samples.size()));
 
-    EXPECT_EQ(samples, input);
-    EXPECT_EQ(output, std::vector<float>(input.size(), kUntouched));
-    EXPECT_FALSE(engine.sent().empty());
-}
-
-TEST(AudioBuffers, ProcessReplacingWithSeparateBuffersSilencesTheOutput) {
-    EngineUnderTest engine;
-    prepare(engine);
-    const std::vector<float> input = decayingBursts(512);
-    std::vector<float> samples = input;
-    std::vector<float> output(input.size(), kUntouched);
-    float* in = samples.data();
-    float* out = output.data();
-
-    engine.plugin().processReplacing(&in, &out, static_cast<int32_t>(samples.size()));
-
-    EXPECT_EQ(samples, input);
-    EXPECT_EQ(output, std::vector<float>(input.size(), 0.0f));
-    EXPECT_EQ(engine.sent(), messagesOfProcess(input));
+        EXPECT_EQ(samples, input);
+        EXPECT_EQ(output, std::vector<float>(input.size(), test.outputAfter));
+        EXPECT_EQ(engine.sent(), reference);
+    }
 }
 
 TEST(AudioBuffers, ProcessReplacingInPlaceReadsTheInputBeforeSilencingIt) {
