@@ -114,21 +114,18 @@ protected:
     }
 
     std::optional<uint32_t> inputIndexOf(std::string_view name) {
-        for (uint32_t device = 0; device < platform->inputDeviceCount(); ++device) {
-            char deviceName[midiDeviceNameCapacity] = {};
-            if (platform->inputDeviceName(device, deviceName) == midiNoError &&
-                deviceName == name) {
-                return device;
-            }
-        }
-        return std::nullopt;
+        return indexOf(name, &RtMidiPlatform::inputDeviceCount, &RtMidiPlatform::inputDeviceName);
     }
 
     std::optional<uint32_t> outputIndexOf(std::string_view name) {
-        for (uint32_t device = 0; device < platform->outputDeviceCount(); ++device) {
+        return indexOf(name, &RtMidiPlatform::outputDeviceCount, &RtMidiPlatform::outputDeviceName);
+    }
+
+    template <typename Count, typename NameOf>
+    std::optional<uint32_t> indexOf(std::string_view name, Count count, NameOf nameOf) {
+        for (uint32_t device = 0; device < (*platform.*count)(); ++device) {
             char deviceName[midiDeviceNameCapacity] = {};
-            if (platform->outputDeviceName(device, deviceName) == midiNoError &&
-                deviceName == name) {
+            if ((*platform.*nameOf)(device, deviceName) == midiNoError && deviceName == name) {
                 return device;
             }
         }
