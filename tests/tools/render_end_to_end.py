@@ -315,8 +315,7 @@ class HostSideTests(RenderTestCase):
 
 
 class PluginTests(RenderTestCase):
-    """The real plug-in. Its MIDI port may print the platform's own complaints on standard error
-    (no JACK server, no ALSA sequencer), so only the tool's own lines are counted there."""
+    """The real plug-in, which prints nothing on standard error where there is no MIDI system."""
 
     @classmethod
     def setUpClass(cls):
@@ -331,7 +330,7 @@ class PluginTests(RenderTestCase):
     def render_example(self, *args):
         result = self.run_tool(self.example, *args, plugin=PLUGIN)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(tool_lines(result.stderr), [])
+        self.assertEqual(result.stderr, "")
         return result
 
     def test_example_converts_into_a_midi_file_that_reads_back_as_dumped(self):
