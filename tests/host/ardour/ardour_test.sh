@@ -101,21 +101,31 @@ awk -v frames="$frames" '$1 < frames' "$work/expected.txt" >"$work/wanted.txt"
 
 # Same messages in the same order, each within one sample.
 awk '
-    NR == FNR { frame[NR] = $1; message[NR] = $2 " " $3 " " $4; wanted = NR; next }
+    FILENAME == ARGV[1] { frame[FNR] = $1; message[FNR] = $2 " " $3 " " $4; wanted = FNR; next }
     {
         got = FNR
         if (got > wanted) { extra++; next }
-        if ($2 " " $3 " " $4 != message[got]) { wrong++; if (!first) first = "message " got ": " $0 " instead of " frame[got] " " message[got]; next }
+        if ($2 " " $3 " " $4 != message[got]) {
+            wrong++
+            if (!first) first = "message " got ": " $0 " instead of " frame[got] " " message[got]
+            next
+        }
         shift = $1 - frame[got]
-        if (shift < -1 || shift > 1) { late++; if (!first) first = "message " got ": frame " $1 " instead of " frame[got] }
-        if (shift < least) least = shift
-        if (shift > most) most = shift
+        if (shift < -1 || shift > 1) {
+            late++
+            if (!first) first = "message " got ": frame " $1 " instead of " frame[got]
+        }
+        if (!measured || shift < least) least = shift
+        if (!measured || shift > most) most = shift
+        measured = 1
     }
     END {
-        printf "render placed %d note messages, Ardour delivered %d; offsets from %d to %d samples\n", wanted, got, least, most
+        printf "render placed %d note messages, Ardour delivered %d; offsets from %d to %d samples\n",
+            wanted, got, least, most
+        if (wanted == 0) { print "FAILED: no note messages to compare"; exit 1 }
         if (got < wanted || extra || wrong || late) {
-            printf "FAILED: %d missing, %d extra, %d different, %d off by more than a sample; first: %s\n", (got < wanted ? wanted - got : 0), extra, wrong, late, first
+            printf "FAILED: %d missing, %d extra, %d different, %d off by more than a sample; first: %s\n",
+                (got < wanted ? wanted - got : 0), extra, wrong, late, first
             exit 1
         }
-        if (wanted == 0) { print "FAILED: no note messages to compare"; exit 1 }
     }' "$work/wanted.txt" "$work/received.txt"
