@@ -90,6 +90,10 @@ grep -E '^(plug-in|strict|ERROR)' "$work/lua.txt"
 if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     echo "FAILED: the run in Ardour (exit $status); it said:"
     tail -n 30 "$work/lua.txt"
+    echo "--- Ardour's scanner said:"
+    tail -n 5 "$work/scan.txt"
+    echo "--- jackd said:"
+    tail -n 10 "$work/jackd.log"
     exit 1
 fi
 

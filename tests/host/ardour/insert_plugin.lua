@@ -25,10 +25,16 @@ if not create_session(env("VORBEL_SESSION"), "vorbel", tonumber(env("VORBEL_RATE
 end
 
 local found = nil
+local listed = {}
 for info in ARDOUR.LuaAPI.list_plugins():iter() do
-	if info.type == ARDOUR.PluginType.LXVST and info.path == env("VORBEL_PLUGIN") then found = info end
+	if info.type == ARDOUR.PluginType.LXVST then
+		table.insert(listed, info.path)
+		if info.path == env("VORBEL_PLUGIN") then found = info end
+	end
 end
-if not found then fail("Ardour lists no VST plug-in at %s", env("VORBEL_PLUGIN")) end
+if not found then
+	fail("Ardour lists no VST plug-in at %s, only: %s", env("VORBEL_PLUGIN"), table.concat(listed, " "))
+end
 print(string.format("plug-in: %s, audio in %d, MIDI out %d", found.name,
 	found.n_inputs:n_audio(), found.n_outputs:n_midi()))
 
