@@ -66,10 +66,17 @@ done
 awk -v rate=$rate '$2 ~ /^[89][0-9A-F]$/ { printf "%d %s %s %s\n", $1 * rate + 0.5, $2, $3, $4 }' \
     "$work/render.txt" >"$work/expected.txt"
 
-# The Lua tool loads only what the scanner, run as the GUI runs it, put into the cache.
+# The Lua tool loads only what the scanner, run as the GUI runs it, put into the cache. The
+# scanner is a host that loads the plug-in with no JACK server running (it starts below): all it
+# prints are its own tagged lines.
 if ! LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f "$plugin" >"$work/scan.txt" 2>&1; then
     echo "FAILED: Ardour's scanner refused the plug-in:"
     cat "$work/scan.txt"
+    exit 1
+fi
+if grep -qv '^\[[A-Za-z]*\]: ' "$work/scan.txt"; then
+    echo "FAILED: the plug-in printed while Ardour's scanner loaded it:"
+    grep -v '^\[[A-Za-z]*\]: ' "$work/scan.txt"
     exit 1
 fi
 
