@@ -1,8 +1,10 @@
 #!/bin/sh
 # The plug-in in a real host: Ardour 7, headless, on a JACK server of the test's own. The bundled
-# example, after a quarter second of silence, plays through the plug-in on an audio track; a JACK
-# client records the track's MIDI output. Every note message that vorbel-render places on a sample
-# for the same file and settings must arrive, in the same order, within one sample of that place.
+# example, after a quarter second of silence, plays through the plug-in on an audio track whose
+# MIDI output feeds a MIDI track; a JACK client records the MIDI outputs of both tracks. Every
+# note message that vorbel-render places on a sample for the same file and settings must leave
+# the audio track, in the same order, within one sample of that place, and leave the MIDI track
+# too, all of them late by the same number of samples (Ardour's latency from track to track).
 #
 # Usage: ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD
 # Exits 77 (skipped) where Ardour or JACK cannot run, except under CI=true, where that fails.
@@ -90,7 +92,7 @@ jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 10 >/dev/null 2>&1 ||
     cannot_run "jackd did not come up: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
 
 VORBEL_PLUGIN=$plugin VORBEL_SESSION=$work/session VORBEL_RATE=$rate VORBEL_SETTINGS=$settings \
-VORBEL_PLAY="'$play_record' '%s' '%s' '$work/input.wav' '$work/ardour.txt'" \
+VORBEL_PLAY="'$play_record' '$work/input.wav' '$work/ardour.txt' '%s' '%s' '%s'" \
     timeout -k 10 120 ardour7-lua "$here/insert_plugin.lua" >"$work/lua.txt" 2>&1
 status=$?
 grep -E '^(plug-in|strict|ERROR)' "$work/lua.txt"
@@ -104,17 +106,23 @@ if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     exit 1
 fi
 
-# Note messages that the track sent while the file played.
 frames=$(soxi -s "$work/input.wav")
-awk -v frames="$frames" '$1 >= 0 && $1 < frames && $2 ~ /^[89][0-9A-F]$/' "$work/ardour.txt" \
-    >"$work/received.txt"
 awk -v frames="$frames" '$1 < frames' "$work/expected.txt" >"$work/wanted.txt"
 
-# Same messages in the same order, each within one sample.
-awk '
+# compare WHAT PORT SHIFT: the note messages that came from the port (1 the audio track, 2 the
+# MIDI track) against the wanted ones: the same, in the same order, each within a sample of its
+# place ("exact") or all late by the first one's delay ("constant"). Messages that the plug-in
+# made after the file ended are left out.
+compare() {
+    awk '$1 == port && $3 ~ /^[89][0-9A-F]$/ { $1 = ""; print substr($0, 2) }' port="$2" \
+        "$work/ardour.txt" >"$work/received-$2.txt"
+    awk -v what="$1" -v shift_kind="$3" -v frames="$frames" '
     FILENAME == ARGV[1] { frame[FNR] = $1; message[FNR] = $2 " " $3 " " $4; wanted = FNR; next }
+    $1 < 0 { next }
     {
-        got = FNR
+        if (!started) { delay = shift_kind == "constant" ? $1 - frame[1] : 0; started = 1 }
+        if ($1 - delay >= frames) next
+        got++
         if (got > wanted) { extra++; next }
         if ($2 " " $3 " " $4 != message[got]) {
             wrong++
@@ -122,21 +130,25 @@ awk '
             next
         }
         shift = $1 - frame[got]
-        if (shift < -1 || shift > 1) {
-            late++
-            if (!first) first = "message " got ": frame " $1 " instead of " frame[got]
+        if (shift - delay < -1 || shift - delay > 1 || (shift_kind == "constant" && shift != delay)) {
+            off++
+            if (!first) first = "message " got ": frame " $1 " instead of " frame[got] + delay
         }
         if (!measured || shift < least) least = shift
         if (!measured || shift > most) most = shift
         measured = 1
     }
     END {
-        printf "render placed %d note messages, Ardour delivered %d; offsets from %d to %d samples\n",
-            wanted, got, least, most
+        printf "%s: %d of %d note messages, each late by %d to %d samples\n", what, got, wanted,
+            least, most
         if (wanted == 0) { print "FAILED: no note messages to compare"; exit 1 }
-        if (got < wanted || extra || wrong || late) {
-            printf "FAILED: %d missing, %d extra, %d different, %d off by more than a sample; first: %s\n",
-                (got < wanted ? wanted - got : 0), extra, wrong, late, first
+        if (got < wanted || extra || wrong || off) {
+            printf "FAILED: %d missing, %d extra, %d different, %d off their place; first: %s\n",
+                (got < wanted ? wanted - got : 0), extra, wrong, off, first
             exit 1
         }
-    }' "$work/wanted.txt" "$work/received.txt"
+    }' "$work/wanted.txt" "$work/received-$2.txt"
+}
+
+compare "from the audio track" 1 exact || exit 1
+compare "through the MIDI track" 2 constant
