@@ -3,7 +3,6 @@
 #include "render/options.h"
 #include "render/render_error.h"
 
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>

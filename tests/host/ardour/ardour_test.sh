@@ -1,13 +1,15 @@
 #!/bin/sh
-# The plug-in in a real host: Ardour 7, headless, on a JACK server of the test's own. The bundled
-# example, after a quarter second of silence, plays through the plug-in on an audio track whose
-# MIDI output feeds a MIDI track; a JACK client records the MIDI outputs of both tracks. Every
-# note message that vorbel-render places on a sample for the same file and settings must leave
-# the audio track, in the same order, within one sample of that place, and leave the MIDI track
-# too, all of them late by the same number of samples (Ardour's latency from track to track).
+# The plug-in in a real host: Ardour 7, headless, on the JACK server that with_jack.sh started
+# (in sync mode, so that each cycle waits for every client). The bundled example, after a
+# quarter second of silence, plays through the plug-in on an audio track whose MIDI output feeds
+# a MIDI track; a JACK client records the MIDI outputs of both tracks. Every note message that
+# vorbel-render places on a sample for the same file and settings must leave the audio track, in
+# the same order, within one sample of that place, and leave the MIDI track too, all of them
+# late by the same number of samples (Ardour's latency from track to track).
 #
-# Usage: ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD
-# Exits 77 (skipped) where Ardour or JACK cannot run, except under CI=true, where that fails.
+# Usage: with_jack.sh sh ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD
+# The server runs at the example's rate, 44.1 kHz. Exits 77 (skipped) where Ardour or JACK cannot
+# run, except under CI=true, where that fails.
 
 plugin=$(readlink -f "$1")
 render=$2
@@ -15,8 +17,6 @@ play_record=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 examples=$here/../../../examples
 scanner=/usr/lib/ardour7/ardour-vst-scanner
-rate=44100
-period=1024
 # Note mode with a silent oscillator: a note goes out on the first sample after a change of the
 # envelope's note, so the messages follow the audio alone, however long the plug-in ran before.
 settings="2=1,26=0"
@@ -32,31 +32,22 @@ cannot_run() {
 
 command -v ardour7-lua >/dev/null && [ -x "$scanner" ] ||
     cannot_run "Ardour 7 is not installed (Debian package ardour)"
-command -v jackd >/dev/null && command -v jack_wait >/dev/null ||
-    cannot_run "jackd or jack_wait is not installed (Debian package jackd2)"
 command -v sox >/dev/null || cannot_run "sox is not installed (Debian package sox)"
+[ "$VORBEL_JACK_STATUS" = running ] || cannot_run "no JACK server: $VORBEL_JACK_STATUS"
 
 work=$(mktemp -d /tmp/vorbel-ardour.XXXXXX)
-jack_pid=
-cleanup() {
-    if [ -n "$jack_pid" ]; then
-        kill "$jack_pid" 2>/dev/null
-        wait "$jack_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 # Ardour keeps its configuration and plug-in cache per user: these are the test's own.
 HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 LXVST_PATH=$(dirname "$plugin")
-JACK_DEFAULT_SERVER=vorbel-ardour-$$ JACK_NO_AUDIO_RESERVATION=1
-export HOME XDG_CONFIG_HOME XDG_CACHE_HOME LXVST_PATH JACK_DEFAULT_SERVER JACK_NO_AUDIO_RESERVATION
+export HOME XDG_CONFIG_HOME XDG_CACHE_HOME LXVST_PATH
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
 sh "$examples/make-example-recording.sh" "$work/example.wav" || exit 1
 sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
+rate=$(soxi -r "$work/input.wav")
 
 # The plug-in's own placement of every message, to the sample.
 set --
@@ -69,9 +60,10 @@ awk -v rate=$rate '$2 ~ /^[89][0-9A-F]$/ { printf "%d %s %s %s\n", $1 * rate + 0
     "$work/render.txt" >"$work/expected.txt"
 
 # The Lua tool loads only what the scanner, run as the GUI runs it, put into the cache. The
-# scanner is a host that loads the plug-in with no JACK server running (it starts below): all it
-# prints are its own tagged lines.
-if ! LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f "$plugin" >"$work/scan.txt" 2>&1; then
+# scanner is a host that loads the plug-in, here where no JACK server of the name it is given
+# runs: all it prints are its own tagged lines.
+if ! JACK_DEFAULT_SERVER=vorbel-no-such-server-$$ LD_LIBRARY_PATH=/usr/lib/ardour7 \
+    timeout 60 "$scanner" -f "$plugin" >"$work/scan.txt" 2>&1; then
     echo "FAILED: Ardour's scanner refused the plug-in:"
     cat "$work/scan.txt"
     exit 1
@@ -81,15 +73,6 @@ if grep -qv '^\[[A-Za-z]*\]: ' "$work/scan.txt"; then
     grep -v '^\[[A-Za-z]*\]: ' "$work/scan.txt"
     exit 1
 fi
-
-# Sync mode: each cycle waits for every client, so player, Ardour and recorder run in turn. A
-# client that keeps a cycle waiting longer than the time-out is thrown out; Ardour may, while it
-# makes its session on a busy machine.
-jackd --no-realtime --sync -n "$JACK_DEFAULT_SERVER" -t 30000 -d dummy -r $rate -p $period \
-    >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 10 >/dev/null 2>&1 ||
-    cannot_run "jackd did not come up: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
 
 VORBEL_PLUGIN=$plugin VORBEL_SESSION=$work/session VORBEL_RATE=$rate VORBEL_SETTINGS=$settings \
 VORBEL_PLAY="'$play_record' '$work/input.wav' '$work/ardour.txt' '%s' '%s' '%s'" \
@@ -101,8 +84,6 @@ if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     tail -n 30 "$work/lua.txt"
     echo "--- Ardour's scanner said:"
     tail -n 5 "$work/scan.txt"
-    echo "--- jackd said:"
-    tail -n 10 "$work/jackd.log"
     exit 1
 fi
 
