@@ -173,7 +173,9 @@ class HostSideTests(RenderTestCase):
         self.assertReadBackMatchesDump(self.path("gates.mid"), result.stdout, 1.0)
         _, in_file, _ = read_back(self.path("gates.mid"))
         self.assertSameMessages(in_file, self.expected_gate_messages(), ONE_MILLISECOND)
-        self.assertIn("left out   16 sent while the plug-in was opened and set", result.stdout)
+        self.assertIn("left out   16 messages the plug-in sent while it was opened and set up, "
+                      "before any audio (16 all notes off): they answer the set-up, not the input",
+                      result.stdout)
 
     def test_channel_option_picks_what_the_plugin_hears(self):
         recording = self.path("stereo.wav")
@@ -371,24 +373,27 @@ class PluginTests(RenderTestCase):
         self.assertEqual(rows[28], ("lfo waveform", "saw up"))
         self.assertEqual(rows[34][0], "output")
 
-    # (setting, index in --list, display text there, the status nibble of the messages or None)
+    # (option and setting, index in --list, display text there, the status nibble of the
+    # messages or None)
     SETTINGS = [
-        ("status msg=note", 2, "note", {0x80, 0x90}),
-        ("status msg=pitch wheel", 2, "pitch wheel", {0xE0}),
-        ("2=program change", 2, "program change", {0xC0}),
-        ("status msg=0.5", 2, "channel aftertouch", {0xD0}),
-        ("midi channel=10", 1, "10", None),
-        ("cc msg=7", 8, "[7] Channel Volume", None),
-        ("cc msg=pan", 8, "[10] Pan", None),
-        ("lfo waveform=white noise", 28, "white noise", None),
-        ("shift=-12", 23, "-12", None),
-        ("note poliphony=4", 9, "4", None),
+        ("--set", "status msg=note", 2, "note", {0x80, 0x90}),
+        ("--set", "status msg=pitch wheel", 2, "pitch wheel", {0xE0}),
+        ("--set", "2=program change", 2, "program change", {0xC0}),
+        ("--raw", "status msg=0.5", 2, "channel aftertouch", {0xD0}),
+        ("--set", "midi channel=10", 1, "10", None),
+        ("--set", "cc msg=7", 8, "[7] Channel Volume", None),
+        ("--set", "cc msg=pan", 8, "[10] Pan", None),
+        ("--set", "cc msg=11", 8, "[11] Expression Controller", None),
+        ("--set", "cc msg=Expression Controller", 8, "[11] Expression Controller", None),
+        ("--set", "lfo waveform=white noise", 28, "white noise", None),
+        ("--set", "shift=-12", 23, "-12", None),
+        ("--set", "note poliphony=4", 9, "4", None),
     ]
 
     def test_settings_by_the_texts_the_plugin_shows(self):
-        for setting, index, shown, statuses in self.SETTINGS:
+        for option, setting, index, shown, statuses in self.SETTINGS:
             with self.subTest(setting):
-                result = self.render_example("--list", "--dump", "--set", setting)
+                result = self.render_example("--list", "--dump", option, setting)
                 self.assertEqual(self.listed(result.stdout)[index][1], shown)
                 sent = [message for _, message in dumped(result.stdout)][:-16]
                 self.assertGreater(len(sent), 0)
@@ -407,7 +412,11 @@ class PluginTests(RenderTestCase):
         (["--set", "lfo waveform=sine"],
          ['"sin", "|sin|", "bounce", "tri-sin", "triangle", "saw down", "saw up", "sqr", '
           '"white noise"']),
-        (["--set", "status msg=1.5"], ["1.5 is outside 0 to 1"]),
+        (["--set", "status msg=0.5"], ['shows no "0.5" for "status msg"', "goes with --raw"]),
+        (["--raw", "status msg=1.5"], ["a host value is a number from 0 to 1, not \"1.5\""]),
+        (["--set", "resolution=50000"],
+         ['50000 is outside what "resolution" shows, 0.0078 to 44100.00 hz']),
+        (["--program", "-1"], ["--program -1: the plug-in has programs 0 to 15"]),
         (["--set", "volume=1"],
          ['no parameter "volume"', '0 "bypass", 1 "midi channel", 2 "status msg"']),
         (["--program", "16"], ["the plug-in has programs 0 to 15"]),

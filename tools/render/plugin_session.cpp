@@ -153,7 +153,7 @@ void PluginSession::close() {
 
 void PluginSession::received(const ReceivedMidi& midi) noexcept {
     if (stage_ == Stage::settingUp) {
-        ++messagesBeforeAudio_;
+        ++messagesBeforeAudio_[static_cast<size_t>(kindOf(midi.bytes))];
         return;
     }
     uint64_t frame = framesProcessed_;

@@ -50,9 +50,10 @@ public:
     void close();
 
     uint64_t framesProcessed() const { return framesProcessed_; }
-    uint64_t messagesBeforeAudio() const { return messagesBeforeAudio_; }
-    // Forgets what was sent since the count was `count`: the tool's own trials, not a setting.
-    void forgetMessagesBeforeAudioSince(uint64_t count) { messagesBeforeAudio_ = count; }
+    // What the plug-in sent before the first block, by kind.
+    const KindCounts& messagesBeforeAudio() const { return messagesBeforeAudio_; }
+    // Forgets what was sent since the counts were `counts`: the tool's own trials, not a setting.
+    void forgetMessagesBeforeAudioSince(const KindCounts& counts) { messagesBeforeAudio_ = counts; }
 
 private:
     void received(const ReceivedMidi& midi) noexcept;
@@ -69,7 +70,7 @@ private:
     int32_t blockLength_ = 0;
     uint64_t framesProcessed_ = 0;
     uint64_t lastFrame_ = 0;
-    uint64_t messagesBeforeAudio_ = 0;
+    KindCounts messagesBeforeAudio_{};
     PluginHost host_;
     vst::AEffect* effect_ = nullptr;
     std::vector<float*> inputs_;

@@ -5,10 +5,11 @@
 
 namespace vorbel::render {
 
-std::vector<int> applySettings(PluginSession& session, const RenderOptions& options) {
+std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
+                               std::FILE* warnings) {
     if (options.program) {
         const int last = session.programCount() - 1;
-        if (*options.program > last) {
+        if (*options.program < 0 || *options.program > last) {
             throw UsageError("--program " + std::to_string(*options.program) +
                              ": the plug-in has programs 0 to " + std::to_string(last));
         }
@@ -16,13 +17,15 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
     }
     std::vector<int> indices;
     for (const ParameterSetting& setting : options.settings) {
-        const int index = findParameter(session, setting.name);
         // Finding the value tries many; what the plug-in sends meanwhile is no part of a setting.
-        const uint64_t sentBefore = session.messagesBeforeAudio();
-        const float value = resolveValue(session, index, setting.value);
+        const KindCounts sentBefore = session.messagesBeforeAudio();
+        const ResolvedSetting resolved = resolveSetting(session, setting);
         session.forgetMessagesBeforeAudioSince(sentBefore);
-        session.setParameterValue(index, value);
-        indices.push_back(index);
+        session.setParameterValue(resolved.index, resolved.value);
+        if (!resolved.warning.empty()) {
+            std::fprintf(warnings, "vorbel-render: %s\n", resolved.warning.c_str());
+        }
+        indices.push_back(resolved.index);
     }
     return indices;
 }
