@@ -66,6 +66,7 @@ PluginSession::~PluginSession() {
 }
 
 void PluginSession::setSampleRate(int rate) {
+    sampleRate_ = rate;
     host_.dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
 }
 

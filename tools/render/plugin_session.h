@@ -27,6 +27,7 @@ public:
     const std::string& libraryPath() const { return libraryPath_; }
 
     void setSampleRate(int rate);
+    int sampleRate() const { return sampleRate_; }
     void setBlockSize(int frames);
     int programCount() const;
     void selectProgram(int program);
@@ -52,8 +53,6 @@ public:
     uint64_t framesProcessed() const { return framesProcessed_; }
     // What the plug-in sent before the first block, by kind.
     const KindCounts& messagesBeforeAudio() const { return messagesBeforeAudio_; }
-    // Forgets what was sent since the counts were `counts`: the tool's own trials, not a setting.
-    void forgetMessagesBeforeAudioSince(const KindCounts& counts) { messagesBeforeAudio_ = counts; }
 
 private:
     void received(const ReceivedMidi& midi) noexcept;
@@ -66,6 +65,7 @@ private:
     std::unique_ptr<PluginLibrary> library_;
     MessageSink* sink_ = nullptr;
     Stage stage_ = Stage::settingUp;
+    int sampleRate_ = 0;
     uint64_t blockStart_ = 0;
     int32_t blockLength_ = 0;
     uint64_t framesProcessed_ = 0;
