@@ -347,6 +347,45 @@ class HostSideTests(RenderTestCase):
                     self.assertEqual(earlier.read(), kept)
                 self.assertNoTemporaryFiles(self.folder.name)
 
+    def test_a_stop_request_ends_a_run_that_waits_for_a_stream(self):
+        # The stream sends its header and a second of audio, then nothing more, and stays open.
+        with open(self.gate_recording(), "rb") as audio:
+            start = audio.read()
+        for at_header in [False, True]:
+            with self.subTest("while the header is awaited" if at_header else "in the audio"):
+                run = subprocess.Popen([TOOL, "-", "-o", "out.mid", "--plugin", FAKE_PLUGIN],
+                                       cwd=self.folder.name, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                if not at_header:
+                    run.stdin.write(start[:44].replace(start[40:44], b"\xff\xff\xff\x7f")
+                                    + start[44:])
+                    run.stdin.flush()
+                # Waiting for the header, the run has made no file yet: give it time to block.
+                deadline = time.monotonic() + (0.5 if at_header else 10)
+                while not at_header and not any(name.startswith(".out.mid.")
+                                                for name in os.listdir(self.folder.name)):
+                    self.assertLess(time.monotonic(), deadline, "the run made no file")
+                    self.assertIsNone(run.poll(), "the run ended before it could be stopped")
+                    time.sleep(0.01)
+                while time.monotonic() < deadline and at_header:
+                    time.sleep(0.01)
+                self.assertIsNone(run.poll(), "the run ended before it could be stopped")
+                run.send_signal(signal.SIGTERM)
+                # The stream stays open: communicate() would close it and end the run that way.
+                try:
+                    run.wait(timeout=10)
+                finally:
+                    run.kill()
+                    run.stdin.close()
+                stderr = run.stderr.read()
+                run.stdout.close()
+                run.stderr.close()
+                self.assertEqual(run.returncode, 143, stderr)
+                self.assertEqual(tool_lines(stderr.decode()),
+                                 ["vorbel-render: interrupted; nothing was written"])
+                self.assertFalse(os.path.exists(self.path("out.mid")))
+                self.assertNoTemporaryFiles(self.folder.name)
+
     def test_replacing_an_output_keeps_what_protects_it(self):
         recording = self.gate_recording()
         kept = b"an earlier result"

@@ -3,6 +3,7 @@
 #include "render/declared_length.h"
 #include "render/render_error.h"
 #include "render/render_summary.h"
+#include "render/stop_request.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,6 +53,9 @@ int openReadable(const std::string& path) {
 AudioInput::AudioInput(const std::string& path, InputChannel channel)
     : path_(path == kStandardStream ? "standard input" : path), channel_(channel) {
     const int descriptor = openReadable(path);
+    if (lseek(descriptor, 0, SEEK_CUR) < 0) {
+        endOnStop(descriptor);
+    }
     SF_INFO info{};
     file_ = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
     if (file_ == nullptr) {

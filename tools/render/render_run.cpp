@@ -14,11 +14,11 @@
 #include "render/safe_output_file.h"
 #include "render/session_settings.h"
 #include "render/smf_writer.h"
+#include "render/stop_request.h"
 #include "render/svg_plot.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -31,24 +31,9 @@ namespace {
 // The rate the plug-in is set to when --list runs without an input.
 constexpr int kListingSampleRate = 44100;
 
-// The number of the signal that asked the run to stop, 0 while none did.
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void requestStop(int signal) {
-    stopSignal = signal;
-}
-
-void stopOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signal, requestStop);
-    }
-    // A closed pipe on standard output shows as a write error, which the run answers itself.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
 void stopIfAsked() {
-    if (stopSignal != 0) {
-        throw RenderError("interrupted; nothing was written", kSignalStatusBase + stopSignal);
+    if (stopSignal() != 0) {
+        throw RenderError("interrupted; nothing was written", kSignalStatusBase + stopSignal());
     }
 }
 
@@ -98,6 +83,8 @@ bool renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotR
             return false;
         }
     }
+    // A stop request ends a stream early, which reads like its end.
+    stopIfAsked();
     return true;
 }
 
@@ -275,17 +262,24 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
 } // namespace
 
 int runRender(std::span<const std::string> args, const std::filesystem::path& executable) {
+    int status = kFailureStatus;
+    std::string message;
     try {
         return run(args, executable);
     } catch (const RenderError& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "vorbel-render: %s\n", error.what());
-        return error.exitStatus();
+        status = error.exitStatus();
+        message = error.what();
     } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "vorbel-render: %s\n", error.what());
-        return kFailureStatus;
+        message = error.what();
     }
+    // What fails after a stop request (a stream it ended, say) fails because of it.
+    if (stopSignal() != 0) {
+        status = kSignalStatusBase + stopSignal();
+        message = "interrupted; nothing was written";
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "vorbel-render: %s\n", message.c_str());
+    return status;
 }
 
 } // namespace vorbel::render
