@@ -471,7 +471,8 @@ class HostSideTests(RenderTestCase):
         # Standard input as a file and as a pipe, which cannot be read twice.
         for stdin in ["file", "pipe"]:
             with self.subTest(stdin):
-                command = [TOOL, "-", "-o", "-", "--plugin", FAKE_PLUGIN]
+                # The list, like the summary, goes to standard error beside the file.
+                command = [TOOL, "-", "-o", "-", "--list", "--plugin", FAKE_PLUGIN]
                 if stdin == "file":
                     with open(recording, "rb") as audio:
                         result = subprocess.run(command, stdin=audio, capture_output=True,
@@ -491,6 +492,7 @@ class HostSideTests(RenderTestCase):
                 summary = result.stderr.decode()
                 self.assertIn("input      standard input: 1.000 s at 22050 Hz, mono", summary)
                 self.assertIn("wrote      standard output", summary)
+                self.assertIn("program 0 \"\" at 22050 Hz\n", summary)
 
     def test_a_midi_file_is_not_sent_to_a_terminal(self):
         main, terminal = os.openpty()

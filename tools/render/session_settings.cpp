@@ -3,6 +3,8 @@
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
 
+#include "loader/quiet_standard_error.h"
+
 namespace vorbel::render {
 
 namespace {
@@ -16,19 +18,22 @@ struct AppliedValue {
 // plug-in: the bytes of its last message, an opened MIDI port, all-notes-off sent, a restarted
 // oscillator. The trials run on a fresh instance, set up like the one that renders so far, and
 // the instance that renders gets only the settings, as from a host.
-std::unique_ptr<PluginSession> trialInstance(const PluginSession& session,
-                                             const RenderOptions& options,
-                                             const std::vector<AppliedValue>& applied) {
-    auto trial = std::make_unique<PluginSession>(session.libraryPath());
-    trial->setSampleRate(session.sampleRate());
-    trial->setBlockSize(options.blockSize);
+// What the MIDI libraries beneath the trial instance's port print about a missing sound server
+// while its ports are tried says nothing about the run.
+ResolvedSetting resolveOnTrialInstance(const PluginSession& session, const RenderOptions& options,
+                                       const std::vector<AppliedValue>& applied,
+                                       const ParameterSetting& setting) {
+    const QuietStandardError quiet;
+    PluginSession trial(session.libraryPath());
+    trial.setSampleRate(session.sampleRate());
+    trial.setBlockSize(options.blockSize);
     if (options.program) {
-        trial->selectProgram(*options.program);
+        trial.selectProgram(*options.program);
     }
     for (const AppliedValue& earlier : applied) {
-        trial->setParameterValue(earlier.index, earlier.value);
+        trial.setParameterValue(earlier.index, earlier.value);
     }
-    return trial;
+    return resolveSetting(trial, setting);
 }
 
 } // namespace
@@ -49,7 +54,7 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
         // A raw value needs no trials: only the names are read.
         const ResolvedSetting resolved =
             setting.raw ? resolveSetting(session, setting)
-                        : resolveSetting(*trialInstance(session, options, applied), setting);
+                        : resolveOnTrialInstance(session, options, applied, setting);
         session.setParameterValue(resolved.index, resolved.value);
         if (!resolved.warning.empty()) {
             std::fprintf(warnings, "vorbel-render: %s\n", resolved.warning.c_str());
