@@ -464,6 +464,20 @@ class HostSideTests(RenderTestCase):
                     self.assertEqual(len(in_file), 1 + 2 * (self.RATE * 20 // 100) + 16)
                 self.assertNoTemporaryFiles(self.folder.name)
 
+    def test_a_full_standard_output_fails_the_run_and_writes_nothing(self):
+        recording = self.gate_recording()
+        for arguments in [["--list", "-o", "out.mid"], ["--dump", "-o", "out.mid"]]:
+            with self.subTest(arguments), open("/dev/full", "w") as full:
+                result = subprocess.run([TOOL, recording, *arguments, "--plugin", FAKE_PLUGIN],
+                                        stdout=full, stderr=subprocess.PIPE, text=True,
+                                        cwd=self.folder.name)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(tool_lines(result.stderr),
+                                 ["vorbel-render: standard output: cannot be written (No space "
+                                  "left on device); nothing was written"])
+                self.assertFalse(os.path.exists(self.path("out.mid")))
+                self.assertNoTemporaryFiles(self.folder.name)
+
     def test_a_dash_is_standard_output_for_the_file_and_standard_input_for_the_audio(self):
         recording = self.gate_recording()
         with open(recording, "rb") as audio:

@@ -242,6 +242,13 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
                   "program " + facts.program + settings, sampleRate});
     }
     stopIfAsked();
+    // What went to standard output must have arrived, or nothing is written; a reader that
+    // stopped early is no failure.
+    if (dump == nullptr || !dump->readerStopped()) {
+        if (const int error = writeError(stdout); error != 0 && error != EPIPE) {
+            throw standardOutputError(error);
+        }
+    }
     facts.written = outputs.publish();
 
     // The reader of the dump went away, and the summary would have followed it there.
