@@ -1,10 +1,12 @@
 // Parameters that show texts the way the plug-in's do, without a plug-in: a choice, channel
 // numbers, a signed number, a percentage, a switch, numbered controller names, milliseconds,
-// a rate in hertz that climbs steeply at both ends, and seconds.
+// a rate in hertz that climbs steeply at both ends, seconds, and a percentage with a decimal
+// comma.
 #pragma once
 
 #include "render/parameter_access.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -84,6 +86,13 @@ private:
              return number(seconds > 1.0 / 44100 ? 1.0 / seconds : 44100.0);
          }},
         {"lfo sweep", " sec ", [](float v) { return number(static_cast<double>(v) * 10.0); }},
+        // As the plug-in shows numbers where the regional settings ask for a decimal comma.
+        {"lfo amp", " % ",
+         [](float v) {
+             std::string text = number(static_cast<double>(v) * 100.0);
+             std::replace(text.begin(), text.end(), '.', ',');
+             return text;
+         }},
     };
 };
 

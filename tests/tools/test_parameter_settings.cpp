@@ -27,7 +27,7 @@ TEST(FindParameter, ByNameAsShownInAnyCaseOrByIndex) {
 
 TEST(FindParameter, RefusesAnUnknownNameListingTheParameters) {
     const FakeParameters parameters;
-    for (const char* name : {"volume", "9", "-1", "status"}) {
+    for (const char* name : {"volume", "10", "-1", "status"}) {
         try {
             findParameter(parameters, name, "live.preset:3");
             ADD_FAILURE() << "found " << name;
@@ -39,7 +39,7 @@ TEST(FindParameter, RefusesAnUnknownNameListingTheParameters) {
                                  "0 \"status msg\", 1 \"midi channel\", 2 \"shift\", "
                                  "3 \"range min\", 4 \"bypass\", 5 \"cc msg\", "
                                  "6 \"envelope decay\", 7 \"resolution\", 8 \"lfo sweep\", "
-                                 "by name or index"))
+                                 "9 \"lfo amp\", by name or index"))
                 << message;
         }
     }
@@ -123,6 +123,9 @@ const ResolveCase kResolved[] = {
     {8, "2s", "2.00"},
     {8, "2 sec", "2.00"},
     {8, "0.25", "0.25"},
+    {9, "25,5", "25,50"},
+    {9, "25.5 %", "25,50"},
+    {9, "25,504", "25,50", true},
 };
 
 TEST(ResolveSetting, SetsTheValueWhoseTextIsNearestToWhatWasAsked) {
