@@ -1,13 +1,16 @@
 #include "render/render_run.h"
 
 #include "render/audio_input.h"
+#include "render/batch_run.h"
 #include "render/event_dump.h"
+#include "render/message_thinner.h"
 #include "render/options.h"
 #include "render/parameter_list.h"
 #include "render/parameter_settings.h"
 #include "render/plot_recorder.h"
 #include "render/plugin_locator.h"
 #include "render/plugin_session.h"
+#include "render/presets.h"
 #include "render/progress_bar.h"
 #include "render/render_error.h"
 #include "render/render_summary.h"
@@ -51,10 +54,11 @@ void checkStandardOutput() {
     }
 }
 
-void renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotRecorder* plot) {
+void renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotRecorder* plot,
+                 bool showProgress) {
     const double seconds = static_cast<double>(input.frames()) / input.sampleRate();
     ProgressBar progress(stderr, input.frames(),
-                         wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
+                         showProgress && wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
     std::vector<float> chunk(AudioInput::kReadFrames);
     const auto block = static_cast<size_t>(blockSize);
     while (const size_t got = input.read(chunk)) {
@@ -78,14 +82,14 @@ std::string fileName(const std::string& path) {
 
 // The files asked for, refused or created (as temporary files) before any work is done.
 struct Outputs {
-    explicit Outputs(const RenderOptions& options) {
-        if (!options.output.empty()) {
-            refuseAsOutput(options.input, options.output);
-            midi.emplace(options.output);
+    Outputs(const std::string& input, const std::string& midiPath, const std::string& plotPath) {
+        if (!midiPath.empty()) {
+            refuseAsOutput(input, midiPath);
+            midi.emplace(midiPath);
         }
-        if (!options.plot.empty()) {
-            refuseAsOutput(options.input, options.plot);
-            plot.emplace(options.plot);
+        if (!plotPath.empty()) {
+            refuseAsOutput(input, plotPath);
+            plot.emplace(plotPath);
         }
     }
 
@@ -112,14 +116,17 @@ struct Outputs {
     std::optional<SafeOutputFile> plot;
 };
 
-// Everything the messages go to, as the options ask.
+// Everything the messages go to, as the options ask; with --thin they pass the thinner first,
+// so that the dump and the summary show what the file holds.
 struct Sinks {
-    Sinks(const RenderOptions& options, const Outputs& outputs, int sampleRate) {
+    Sinks(const RenderOptions& options, const Outputs& outputs, int sampleRate,
+          const std::string& input, bool detailed) {
         if (outputs.midi) {
-            midi.emplace(outputs.midi->file(), sampleRate, fileName(options.input));
+            midi.emplace(outputs.midi->file(), sampleRate, fileName(input),
+                         midiGridFor(options.tempo, options.ticksPerQuarter));
             all.attach(*midi);
         }
-        if (options.dump) {
+        if (detailed && options.dump) {
             dump.emplace(stdout, sampleRate);
             all.attach(*dump);
         }
@@ -128,15 +135,21 @@ struct Sinks {
             all.attach(*plot);
         }
         all.attach(summary);
+        if (options.thin) {
+            thinner.emplace(all);
+        }
     }
     Sinks(const Sinks&) = delete;
     Sinks& operator=(const Sinks&) = delete;
+
+    MessageSink& entry() { return thinner ? static_cast<MessageSink&>(*thinner) : all; }
 
     MessageFanOut all;
     std::optional<SmfWriter> midi;
     std::optional<EventDump> dump;
     std::optional<PlotRecorder> plot;
     RenderSummary summary;
+    std::optional<MessageThinner> thinner;
 };
 
 void printList(const PluginSession& session, int sampleRate, bool withInput) {
@@ -145,62 +158,168 @@ void printList(const PluginSession& session, int sampleRate, bool withInput) {
     printParameterList(stdout, session);
 }
 
-int run(std::span<const std::string> args, const std::filesystem::path& executable) {
-    const RenderOptions options = parseOptions(args);
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
+void makeFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw RenderError(folder + ": the output folder cannot be made (" + error.message() + ")");
     }
-    stopOnSignals();
-    std::optional<AudioInput> input;
-    if (!options.input.empty()) {
-        input.emplace(options.input, options.channel);
-    }
-    Outputs outputs(options);
+}
 
-    PluginSession session(options.plugin.empty() ? findPluginNextTo(executable) : options.plugin);
-    const int sampleRate = input ? input->sampleRate() : kListingSampleRate;
+struct Conversion {
+    const RenderOptions& options;
+    std::string plugin;
+};
+
+// Converts one input into the files the options ask for. Only a detailed conversion (the one
+// input of a run) dumps, lists, shows progress and prints the whole summary.
+ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool detailed) {
+    const RenderOptions& options = conversion.options;
+    AudioInput input(file.input, options.channel);
+    Outputs outputs(file.input, file.output, detailed ? options.plot : std::string());
+    PluginSession session(conversion.plugin);
+    const int sampleRate = input.sampleRate();
     session.setSampleRate(sampleRate);
     session.setBlockSize(options.blockSize);
     const std::vector<int> applied = applySettings(session, options);
-    Sinks sinks(options, outputs, sampleRate);
-    session.start(sinks.all);
+    Sinks sinks(options, outputs, sampleRate, file.input, detailed);
+    session.start(sinks.entry());
 
-    const bool renders = outputs.midi || outputs.plot || options.dump;
-    if (options.list) {
-        printList(session, sampleRate, input.has_value());
-        if (!renders) {
+    if (detailed && options.list) {
+        printList(session, sampleRate, true);
+        if (!outputs.midi && !outputs.plot && !options.dump) {
             checkStandardOutput();
-            return 0;
+            return {};
         }
         std::printf("\n");
     }
 
-    renderInput(*input, session, options.blockSize, sinks.plot ? &*sinks.plot : nullptr);
+    renderInput(input, session, options.blockSize, sinks.plot ? &*sinks.plot : nullptr, detailed);
     RunFacts facts;
     facts.settings = settingTexts(session, applied);
     facts.program = programText(session);
     session.close();
-    sinks.all.finish(session.framesProcessed());
+    sinks.entry().finish(session.framesProcessed());
     checkStandardOutput();
     if (sinks.plot) {
         const std::string settings =
             facts.settings.empty() ? "" : "; " + joinedTexts(facts.settings);
         writeSvg(outputs.plot->file(), *sinks.plot,
-                 {"vorbel-render: " + fileName(options.input),
-                  "program " + facts.program + settings, sampleRate});
+                 {"vorbel-render: " + fileName(file.input), "program " + facts.program + settings,
+                  sampleRate});
     }
     facts.written = outputs.publish();
 
-    facts.input = options.input;
-    facts.sampleRate = sampleRate;
-    facts.channelHeard = input->channelHeard();
-    facts.frames = session.framesProcessed();
-    facts.blockSize = options.blockSize;
-    facts.plugin = session.libraryPath();
-    facts.messagesBeforeAudio = session.messagesBeforeAudio();
-    sinks.summary.print(stdout, facts);
+    const ConvertedFile converted{static_cast<double>(session.framesProcessed()) / sampleRate,
+                                  sinks.summary.messagesInFile(),
+                                  sinks.thinner ? sinks.thinner->dropped() : 0};
+    if (detailed) {
+        facts.input = file.input;
+        facts.sampleRate = sampleRate;
+        facts.channelHeard = input.channelHeard();
+        facts.frames = session.framesProcessed();
+        facts.blockSize = options.blockSize;
+        facts.plugin = session.libraryPath();
+        facts.messagesBeforeAudio = session.messagesBeforeAudio();
+        if (sinks.midi) {
+            facts.grid = midiGridFor(options.tempo, options.ticksPerQuarter);
+        }
+        facts.thinned = options.thin;
+        facts.dropped = converted.dropped;
+        sinks.summary.print(stdout, facts);
+    }
+    return converted;
+}
+
+// An instance set as the options say, at the rate of no particular input. Settings the plug-in
+// does not have are the same mistake for every file, so a batch tries them on one first.
+std::unique_ptr<PluginSession> settledSession(const Conversion& conversion) {
+    auto session = std::make_unique<PluginSession>(conversion.plugin);
+    session->setSampleRate(kListingSampleRate);
+    session->setBlockSize(conversion.options.blockSize);
+    applySettings(*session, conversion.options);
+    return session;
+}
+
+int listOnly(const Conversion& conversion) {
+    printList(*settledSession(conversion), kListingSampleRate, false);
+    checkStandardOutput();
     return 0;
+}
+
+void printPresets(const std::filesystem::path& folder) {
+    const std::vector<PresetInfo> presets = findPresets(folder);
+    if (presets.empty()) {
+        std::printf("no presets in %s\n", folder.string().c_str());
+        return;
+    }
+    size_t width = 0;
+    for (const PresetInfo& preset : presets) {
+        width = std::max(width, preset.name.size());
+    }
+    std::printf("presets in %s (--preset NAME):\n", folder.string().c_str());
+    for (const PresetInfo& preset : presets) {
+        std::printf("  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(),
+                    preset.description.c_str());
+    }
+}
+
+// The preset's settings come before the command line's own, which may change them again.
+RenderOptions withPreset(const RenderOptions& options, const std::filesystem::path& executable) {
+    RenderOptions effective = options;
+    if (!options.preset.empty()) {
+        effective.settings = readPreset(options.preset, presetFolderFor(executable));
+        effective.settings.insert(effective.settings.end(), options.settings.begin(),
+                                  options.settings.end());
+    }
+    return effective;
+}
+
+std::string singleOutput(const RenderOptions& options) {
+    if (!options.output.empty()) {
+        return options.output;
+    }
+    const bool asksForOthers = !options.plot.empty() || options.dump || options.list;
+    return asksForOthers && options.outputFolder.empty()
+               ? std::string()
+               : defaultOutputFor(options.inputs.front(), options.outputFolder);
+}
+
+int run(std::span<const std::string> args, const std::filesystem::path& executable) {
+    const RenderOptions parsed = parseOptions(args);
+    if (parsed.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.listPresets) {
+        printPresets(presetFolderFor(executable));
+        if (parsed.inputs.empty() && !parsed.list) {
+            checkStandardOutput();
+            return 0;
+        }
+    }
+    const RenderOptions options = withPreset(parsed, executable);
+    stopOnSignals();
+    const Conversion conversion{options, options.plugin.empty() ? findPluginNextTo(executable)
+                                                                : options.plugin};
+    if (options.inputs.empty()) {
+        return listOnly(conversion);
+    }
+    if (!options.outputFolder.empty()) {
+        makeFolder(options.outputFolder);
+    }
+    if (options.inputs.size() == 1) {
+        convert(conversion, {options.inputs.front(), singleOutput(options)}, true);
+        return 0;
+    }
+    settledSession(conversion);
+    std::vector<BatchFile> files;
+    for (const std::string& input : options.inputs) {
+        files.push_back({input, defaultOutputFor(input, options.outputFolder)});
+    }
+    return runBatch(
+        files, options.jobs.value_or(availableCores()),
+        [&](const BatchFile& file) { return convert(conversion, file, false); }, stdout, stderr);
 }
 
 } // namespace

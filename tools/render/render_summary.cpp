@@ -84,6 +84,15 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
                  "timing     blocks of %d samples (%s): a message is placed at its block's start "
                  "plus the offset the plug-in gives it\n",
                  facts.blockSize, format("%.2f ms", 1000.0 * facts.blockSize / rate).c_str());
+    if (facts.grid) {
+        const double tick = 1000.0 * facts.grid->tickSeconds();
+        std::fprintf(out,
+                     "grid       %s bpm, %d ticks per quarter note: a tick is %s, so every "
+                     "message lies within %s of its sample\n",
+                     format("%g", facts.grid->beatsPerMinute()).c_str(),
+                     facts.grid->ticksPerQuarter, format("%.3f ms", tick).c_str(),
+                     format("%.3f ms", tick / 2).c_str());
+    }
 
     if (messagesInFile_ == 0) {
         std::fprintf(out, "messages   none\n");
@@ -110,6 +119,10 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
         std::fprintf(
             out, "left out   %llu sent while the plug-in was opened and set, before the audio\n",
             static_cast<unsigned long long>(facts.messagesBeforeAudio));
+    }
+    if (facts.thinned) {
+        std::fprintf(out, "left out   %llu that changed nothing (--thin)\n",
+                     static_cast<unsigned long long>(facts.dropped));
     }
     const KindTally& invalid = tallies_.back();
     if (invalid.count > 0) {

@@ -16,13 +16,21 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
     }
     std::vector<int> indices;
     for (const ParameterSetting& setting : options.settings) {
-        const int index = findParameter(session, setting.name);
-        // Finding the value tries many; what the plug-in sends meanwhile is no part of a setting.
-        const uint64_t sentBefore = session.messagesBeforeAudio();
-        const float value = resolveValue(session, index, setting.value);
-        session.forgetMessagesBeforeAudioSince(sentBefore);
-        session.setParameterValue(index, value);
-        indices.push_back(index);
+        try {
+            const int index = findParameter(session, setting.name);
+            // Finding the value tries many; what the plug-in sends meanwhile is no part of a
+            // setting.
+            const uint64_t sentBefore = session.messagesBeforeAudio();
+            const float value = resolveValue(session, index, setting.value);
+            session.forgetMessagesBeforeAudioSince(sentBefore);
+            session.setParameterValue(index, value);
+            indices.push_back(index);
+        } catch (const UsageError& error) {
+            if (setting.origin.empty()) {
+                throw;
+            }
+            throw UsageError(setting.origin + ": " + error.what());
+        }
     }
     return indices;
 }
