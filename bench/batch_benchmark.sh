@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Converts a batch of one-hour mono recordings with vorbel-render on several cores and, in the
+# same run, one of them alone; prints both times, the batch's time against the ideal (one file's
+# time x files / workers) and the peak memory of both runs. The aim: at most 1.25 times the
+# ideal, and the batch's memory that of its workers, not of its hours of audio.
+#
+# The recording is the drum pattern of the presets' tests (hydrogen-drumkits samples, or the
+# bundled example where they are missing) repeated for an hour, 16-bit at 44.1 kHz (318 MB).
+# The batch's files are hard links to it, so they cost no disk and all come from the page cache
+# alike.
+#
+# Usage: bench/batch_benchmark.sh [BUILD_FOLDER [FILES [WORKERS]]]
+#        (defaults: build/linux, 16, the number of cores)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/linux}
+files=${2:-16}
+workers=${3:-$(nproc)}
+tool=$build/tools/vorbel-render
+
+fail() {
+    echo "$0: $*" >&2
+    exit 1
+}
+[ -x "$tool" ] || fail "$tool: not built; build vorbel and vorbel-render first"
+command -v sox >/dev/null || fail "needs sox (Debian package sox)"
+[ -x /usr/bin/time ] || fail "needs /usr/bin/time (Debian package time)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+echo "generating one hour of drums in $work ..."
+if ! python3 "$root/tests/tools/drum_pattern.py" "$work/pattern.wav" >/dev/null 2>&1; then
+    "$root/examples/make-example-recording.sh" "$work/pattern.wav"
+fi
+length=$(soxi -D "$work/pattern.wav")
+repeats=$(awk -v l="$length" 'BEGIN { print int(3600 / l) }')
+sox "$work/pattern.wav" -b 16 "$work/hour.wav" repeat "$repeats" trim 0 3600
+mkdir "$work/batch" "$work/midi"
+for i in $(seq "$files"); do
+    ln "$work/hour.wav" "$work/batch/hour-$i.wav"
+done
+# Into the page cache, so that neither measurement pays for the first read from disk.
+cat "$work/hour.wav" >/dev/null
+
+# Runs a command under /usr/bin/time; prints "seconds peak-kilobytes".
+measure() {
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" ||
+        fail "$* failed: $(tail -n 1 "$work/stderr")"
+    cat "$work/time"
+}
+
+read -r one_seconds one_peak < <(measure "$tool" "$work/hour.wav" -o "$work/one.mid")
+read -r batch_seconds batch_peak < <(measure "$tool" "$work"/batch/*.wav -d "$work/midi" \
+    -j "$workers")
+total=$(grep -E "^total" "$work/stdout")
+
+echo
+echo "input          $files x one hour, mono, 44.1 kHz, 16-bit WAV; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+echo "one file       $one_seconds s, peak memory $(awk -v p="$one_peak" 'BEGIN { printf "%.1f", p / 1024 }') MB"
+echo "batch          $batch_seconds s with -j $workers, peak memory $(awk -v p="$batch_peak" 'BEGIN { printf "%.1f", p / 1024 }') MB"
+awk -v b="$batch_seconds" -v o="$one_seconds" -v f="$files" -v w="$workers" 'BEGIN {
+    lanes = w < f ? w : f
+    ideal = o * f / lanes
+    printf "ideal          %.2f s (one file x %d / %d)\n", ideal, f, lanes
+    printf "ratio          %.2f times the ideal (aim: at most 1.25)\n", b / ideal
+}'
+echo "$total"
