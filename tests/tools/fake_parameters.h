@@ -1,5 +1,6 @@
 // Parameters that show texts the way the plug-in's do, without a plug-in: a choice, channel
-// numbers, a signed number, a percentage, a switch and numbered controller names.
+// numbers, a signed number, a percentage, a switch, numbered controller names, milliseconds,
+// a rate in hertz that climbs steeply at both ends, and seconds.
 #pragma once
 
 #include "render/parameter_access.h"
@@ -41,6 +42,18 @@ private:
     // Nearest integer, halves to the even neighbour.
     static int rounded(double x) { return static_cast<int>(std::nearbyint(x)); }
 
+    // More decimals for smaller numbers, "0" for the smallest.
+    static std::string number(double x) {
+        const double size = std::fabs(x);
+        const int decimals = size > 0.01 ? 2 : size > 0.0001 ? 4 : size > 0.000001 ? 6 : -1;
+        if (decimals < 0) {
+            return "0";
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", decimals, x);
+        return text;
+    }
+
     std::vector<Parameter> parameters_ = {
         {"status msg", "",
          [](float v) {
@@ -63,6 +76,14 @@ private:
              const char* name = number == 7 ? "Channel Volume" : number == 10 ? "Pan" : "Undefined";
              return "[" + std::to_string(number) + "] " + name;
          }},
+        {"envelope decay", " ms ", [](float v) { return number(static_cast<double>(v) * 1000.0); }},
+        // Messages per second at 44100 Hz when a message comes every (1 - v^(1/128)) x 128 s.
+        {"resolution", " hz ",
+         [](float v) {
+             const double seconds = (1.0 - std::pow(static_cast<double>(v), 1.0 / 128)) * 128.0;
+             return number(seconds > 1.0 / 44100 ? 1.0 / seconds : 44100.0);
+         }},
+        {"lfo sweep", " sec ", [](float v) { return number(static_cast<double>(v) * 10.0); }},
     };
 };
 

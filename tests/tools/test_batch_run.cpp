@@ -100,13 +100,13 @@ TEST_F(BatchRun, AnInterruptedFileStopsTheBatchWithItsStatus) {
         files, 1,
         [&](const BatchFile& file) {
             if (file.input == "b.wav") {
-                throw RenderError("interrupted", kInterruptedStatus);
+                throw RenderError("interrupted", kSignalStatusBase + 2);
             }
             ++converted;
             return ConvertedFile{};
         },
         out, err);
-    EXPECT_EQ(status, kInterruptedStatus);
+    EXPECT_EQ(status, kSignalStatusBase + 2);
     EXPECT_EQ(converted, 1);
     EXPECT_NE(contentsOf(out).find("the rest interrupted"), std::string::npos);
 }

@@ -40,7 +40,7 @@ std::vector<std::pair<uint64_t, std::array<uint8_t, 3>>> render(const RenderOpti
     PluginSession session(VORBEL_PLUGIN_PATH);
     session.setSampleRate(kRate);
     session.setBlockSize(kBlock);
-    applySettings(session, options);
+    applySettings(session, options, nullptr);
     Collected collected;
     session.start(collected);
     for (size_t start = 0; start < input.size(); start += kBlock) {
@@ -58,7 +58,7 @@ std::vector<std::pair<uint64_t, std::array<uint8_t, 3>>> render(const RenderOpti
 TEST(ParallelSessions, InstancesOnSeveralThreadsSendWhatOneAloneSends) {
     for (const char* mode : {"cc message", "note"}) {
         RenderOptions options;
-        options.settings = {{"status msg", mode}, {"resolution", "1"}};
+        options.settings = {{"status msg", mode, false, ""}, {"resolution", "1", true, ""}};
         const std::vector<float> input = noisyBursts();
         const auto alone = render(options, input);
         // Enough to tell apart: a message on nearly every sample.

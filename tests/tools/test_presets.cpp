@@ -10,18 +10,21 @@ namespace {
 
 TEST(Presets, ReadNameValueLinesAndSkipCommentsAndBlanks) {
     const auto settings = parsePreset("# Title line\n\n  status msg = note \r\n"
-                                      "# another comment\ncc msg=11\nx=a=b",
+                                      "# another comment\ncc msg=11\nx=a=b\n"
+                                      "--raw range min=0.5\n--set shift=-12\n",
                                       "preset p");
     const std::vector<ParameterSetting> expected = {
-        {"status msg", "note", "preset p, line 3"},
-        {"cc msg", "11", "preset p, line 5"},
-        {"x", "a=b", "preset p, line 6"},
+        {"status msg", "note", false, "preset p, line 3"},
+        {"cc msg", "11", false, "preset p, line 5"},
+        {"x", "a=b", false, "preset p, line 6"},
+        {"range min", "0.5", true, "preset p, line 7"},
+        {"shift", "-12", false, "preset p, line 8"},
     };
     EXPECT_EQ(settings, expected);
 }
 
 TEST(Presets, RefuseAMalformedLineByItsNumber) {
-    for (const char* text : {"cc msg=11\nnovalue\n", "a=1\n\n=3\n"}) {
+    for (const char* text : {"cc msg=11\nnovalue\n", "a=1\n\n=3\n", "--raw 0.5\n"}) {
         try {
             parsePreset(text, "preset p");
             ADD_FAILURE() << "accepted " << text;

@@ -18,7 +18,8 @@ struct Tally {
     std::mutex mutex;
     int converted = 0;
     int failed = 0;
-    bool interrupted = false;
+    // The exit status of the signal that stopped a file, 0 while none did.
+    int stopStatus = 0;
     double seconds = 0;
     uint64_t messages = 0;
     uint64_t dropped = 0;
@@ -39,11 +40,11 @@ void work(const std::vector<BatchFile>& files, std::atomic<size_t>& next,
             std::fflush(out);
         } catch (const std::exception& error) {
             const auto* renderError = dynamic_cast<const RenderError*>(&error);
-            const bool interrupted =
-                renderError != nullptr && renderError->exitStatus() == kInterruptedStatus;
+            const bool stopped =
+                renderError != nullptr && renderError->exitStatus() > kSignalStatusBase;
             const std::lock_guard lock(tally.mutex);
-            if (interrupted) {
-                tally.interrupted = true;
+            if (stopped) {
+                tally.stopStatus = renderError->exitStatus();
                 // The others stop at their next block; nothing new is started.
                 next = files.size();
                 continue;
@@ -90,7 +91,7 @@ int runBatch(const std::vector<BatchFile>& files, int workers, const ConvertFile
     std::string total = "total      " + std::to_string(files.size()) +
                         " files: " + std::to_string(tally.converted) + " converted, " +
                         std::to_string(tally.failed) + " failed";
-    if (tally.interrupted) {
+    if (tally.stopStatus != 0) {
         total += ", the rest interrupted";
     }
     total += "; " + durationText(tally.seconds) + " of audio, " + std::to_string(tally.messages) +
@@ -102,9 +103,9 @@ int runBatch(const std::vector<BatchFile>& files, int workers, const ConvertFile
     std::snprintf(timing, sizeof timing, "; %.2f s on %zu workers", wall.count(),
                   std::min(count, files.size()));
     std::fprintf(out, "%s%s\n", total.c_str(), timing);
-    if (tally.interrupted) {
+    if (tally.stopStatus != 0) {
         std::fprintf(err, "vorbel-render: interrupted; the files not finished were not written\n");
-        return kInterruptedStatus;
+        return tally.stopStatus;
     }
     return tally.failed > 0 ? kFailureStatus : 0;
 }

@@ -31,7 +31,8 @@ int availableCores();
 
 // Converts the files with up to `workers` at once; prints one line a file and the total on out,
 // each failure as one line on err. Answers the exit status: 0, kFailureStatus when a file
-// failed, kInterruptedStatus when one was interrupted (the files not yet started are not).
+// failed, the status of a signal's RenderError (above kSignalStatusBase) when one stopped a file;
+// the files not yet started then are not.
 int runBatch(const std::vector<BatchFile>& files, int workers, const ConvertFile& convert,
              std::FILE* out, std::FILE* err);
 

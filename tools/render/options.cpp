@@ -2,10 +2,11 @@
 
 #include "render/render_error.h"
 
+#include "loader/tool_version.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <string_view>
 
@@ -51,8 +52,22 @@ void setChannel(RenderOptions& options, std::string_view text) {
     options.channel = {false, parseInteger("--channel", text, 1, kMostInputChannels)};
 }
 
+// Which programs exist is the plug-in's to say, so any whole number passes here.
+void setProgram(RenderOptions& options, std::string_view text) {
+    int number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError("--program " + std::string(text) + ": expected a program number");
+    }
+    options.program = number;
+}
+
 void addSetting(RenderOptions& options, std::string_view text) {
-    options.settings.push_back(parseSettingText("--set " + std::string(text), text));
+    options.settings.push_back(parseSetting(text, false));
+}
+
+void addRawSetting(RenderOptions& options, std::string_view text) {
+    options.settings.push_back(parseSetting(text, true));
 }
 
 struct KnownOption {
@@ -66,14 +81,12 @@ const KnownOption kOptions[] = {
     {"--output", "-o", true, [](RenderOptions& o, std::string_view v) { o.output = v; }},
     {"--plot", "", true, [](RenderOptions& o, std::string_view v) { o.plot = v; }},
     {"--plugin", "", true, [](RenderOptions& o, std::string_view v) { o.plugin = v; }},
-    {"--program", "", true,
-     [](RenderOptions& o, std::string_view v) {
-         o.program = parseInteger("--program", v, 0, std::numeric_limits<int>::max());
-     }},
+    {"--program", "", true, setProgram},
     {"--output-folder", "-d", true,
      [](RenderOptions& o, std::string_view v) { o.outputFolder = v; }},
     {"--preset", "", true, [](RenderOptions& o, std::string_view v) { o.preset = v; }},
     {"--set", "", true, addSetting},
+    {"--raw", "", true, addRawSetting},
     {"--channel", "", true, setChannel},
     {"--block", "", true,
      [](RenderOptions& o, std::string_view v) {
@@ -90,7 +103,9 @@ const KnownOption kOptions[] = {
     {"--dump", "", false, [](RenderOptions& o, std::string_view) { o.dump = true; }},
     {"--list", "", false, [](RenderOptions& o, std::string_view) { o.list = true; }},
     {"--list-presets", "", false, [](RenderOptions& o, std::string_view) { o.listPresets = true; }},
+    {"--force", "-f", false, [](RenderOptions& o, std::string_view) { o.force = true; }},
     {"--help", "-h", false, [](RenderOptions& o, std::string_view) { o.help = true; }},
+    {"--version", "", false, [](RenderOptions& o, std::string_view) { o.version = true; }},
 };
 
 const KnownOption* findOption(std::string_view name) {
@@ -124,6 +139,11 @@ void refuseSharedOutputs(const RenderOptions& options) {
 }
 
 void checkSeveralInputs(const RenderOptions& options) {
+    for (const std::string& input : options.inputs) {
+        if (input == kStandardStream) {
+            throw UsageError("standard input (-) can only be the one input of a run");
+        }
+    }
     if (!options.output.empty()) {
         throw UsageError("-o names the file of one input; for " +
                          std::to_string(options.inputs.size()) +
@@ -152,6 +172,16 @@ void checkCombination(const RenderOptions& options) {
     if (options.inputs.size() > 1) {
         checkSeveralInputs(options);
         return;
+    }
+    if (options.inputs.front() == kStandardStream && options.output.empty() && !options.dump &&
+        options.plot.empty() && !options.list) {
+        throw UsageError("standard input (-) has no name to write NAME.mid beside: give -o");
+    }
+    const int toStandardOutput = (options.output == kStandardStream ? 1 : 0) +
+                                 (options.plot == kStandardStream ? 1 : 0) + (options.dump ? 1 : 0);
+    if (toStandardOutput > 1) {
+        throw UsageError("-o -, --plot - and --dump all write to standard output; give all but "
+                         "one of them a file");
     }
     if (!options.output.empty() && !options.plot.empty() &&
         samePath(options.output, options.plot)) {
@@ -197,18 +227,10 @@ RenderOptions parseOptions(std::span<const std::string> args) {
         }
         known->apply(options, args[++i]);
     }
-    if (!options.help) {
+    if (!options.help && !options.version) {
         checkCombination(options);
     }
     return options;
-}
-
-ParameterSetting parseSettingText(const std::string& where, std::string_view text) {
-    const size_t equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0 || equals + 1 == text.size()) {
-        throw UsageError(where + ": expected NAME=VALUE");
-    }
-    return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
 std::string defaultOutputFor(const std::string& input, const std::string& outputFolder) {
@@ -221,55 +243,75 @@ std::string defaultOutputFor(const std::string& input, const std::string& output
 }
 
 std::string usageText() {
-    return R"(Usage: vorbel-render [options] FILE...
+    return std::string(R"(Usage: vorbel-render [options] FILE...
        vorbel-render INPUT -o OUTPUT.mid [options]
        vorbel-render --list [INPUT] [settings]
        vorbel-render --list-presets
 
 Converts audio files into Standard MIDI Files with the vorbel plug-in, exactly as a host would
 run it, and prints a summary of what the plug-in sent: in full for one input, one line a file
-and a total for several.
+and a total for several. INPUT "-" is standard input.
 
 Output:
   (none)                  write NAME.mid beside each input FILE
   -d, --output-folder DIR write NAME.mid of each input into DIR (made when missing)
-  -o, --output FILE.mid   write the one input's messages to FILE.mid (format 0)
-  --plot FILE.svg         draw the input level and the messages on one time axis (one input)
+  -o, --output FILE.mid   write the one input's messages to FILE.mid (format 0); "-" sends it
+                          to standard output, and the summary goes to standard error
+  --plot FILE.svg         draw the input level and the messages on one time axis ("-" as -o;
+                          one input)
   --dump                  print every message: time in seconds, bytes, meaning (one input)
   --list                  print the parameters after the settings are applied (one input)
   --thin                  leave out messages that change nothing: a repeat of the last one of
-                          its kind on its channel, a note-off for a note that is not sounding,
-                          and all-notes-off on a channel that never sounded
+                          its kind on its channel, a note-off for a key that is not sounding,
+                          and all-notes-off on a channel with no note-on since the last
+  -f, --force             replace an output file even when it is read-only
   -j, --jobs N            convert N files at once (default: one per processor core)
 
 Settings, applied in this order:
   --program N             select program N of the plug-in first
-  --preset NAME|FILE      apply a preset: a file of NAME=VALUE lines, or the name of one that
-                          comes with the tool (see --list-presets)
+  --preset NAME|FILE      apply a preset: a file of settings, one a line (NAME=VALUE as --set
+                          takes it, or --raw NAME=VALUE), or the name of one that comes with the
+                          tool (see --list-presets)
   --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg") or its
-                          index; VALUE a text the plug-in shows for it ("note", "saw up", "10"),
-                          or a number from 0 to 1. Texts are matched first. Repeatable.
+                          index; VALUE as the plug-in shows it, in its unit: a text ("note",
+                          "saw up", "[11] Expression Controller", "11") or a number
+                          ("resolution=99.5", "99.5hz", "envelope decay=30ms", "range max=200%").
+                          A number is set to the nearest the plug-in shows, with a warning
+                          when that differs. Everything --list prints is taken back. Repeatable.
+  --raw NAME=VALUE        set a parameter to the host value VALUE, a number from 0 to 1
   --list-presets          print the presets that come with the tool
 
 Grid of the MIDI file:
   --tempo BPM             the tempo the file declares (default 120), so that its bars meet the
-                          song's
-  --ppq N                 ticks per quarter note (default: the fewest of 960 or more that keep
-                          every message within 1 ms of its sample, 960 from 60 bpm up)
+                          song's in a DAW
+  --ppq N                 ticks per quarter note (default 960, more below 31.25 bpm: every
+                          message lies within 1 ms of its sample)
 
 Input:
   --channel N|mix         the channel the plug-in hears (default 1), or the average of all
-  --block N               samples per processing block (default 32); the messages carry the
-                          time of the block they left the plug-in in
+  --block N               samples per processing block (default )") +
+           std::to_string(kDefaultBlockSize) + R"()
   --plugin PATH           the plug-in library (default: vorbel.so next to this program or in
                           the folder above)
 
-Messages that the plug-in sends while the settings are applied, before any audio, are left out
-of the file and counted in the summary; the all-notes-off it sends when it is closed comes last,
-at the end of the input. A file that fails is reported and the others are still converted.
+Times: )" + kMessageTiming +
+           R"(.
 
-Exit status: 0 done, 1 a file or the plug-in failed, 2 wrong usage, 130 interrupted.
+Messages that the plug-in sends while it is opened and the settings are applied, before any
+audio, answer the set-up, not the input: they are left out of the file and counted in the
+summary. The all-notes-off it sends when it is closed comes last, at the end of the input.
+A file that fails is reported, and the other files are still converted.
+
+  -h, --help              print this and stop
+  --version               print the version and stop
+
+Exit status: 0 done, 1 a file or the plug-in failed, 2 wrong usage, 128 + N stopped by signal N
+(130 interrupted, 143 terminated, 129 hung up).
 )";
+}
+
+std::string versionText() {
+    return std::string("vorbel-render ") + kToolVersion;
 }
 
 } // namespace vorbel::render

@@ -2,6 +2,8 @@
 // only known once the plug-in is loaded.
 #pragma once
 
+#include "render/parameter_settings.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -9,14 +11,6 @@
 #include <vector>
 
 namespace vorbel::render {
-
-struct ParameterSetting {
-    std::string name;
-    std::string value;
-    // Where a setting that is not from the command line comes from ("preset FILE, line N").
-    std::string origin = {};
-    bool operator==(const ParameterSetting&) const = default;
-};
 
 // Which channel of the input the plug-in hears: a 1-based channel number, or the average of all.
 struct InputChannel {
@@ -36,6 +30,13 @@ constexpr double kFastestTempo = 999;
 constexpr double kDefaultTempo = 120;
 // A file's ticks per quarter note are a positive 15-bit number.
 constexpr int kMostTicksPerQuarter = 32767;
+// How a message's time is found, in the words of --help and of the summary.
+inline constexpr const char* kMessageTiming =
+    "a message is placed at its block's start plus the offset the plug-in gives it";
+
+// The file name that stands for standard input (as the input) or standard output (as -o or
+// --plot).
+inline constexpr const char* kStandardStream = "-";
 
 struct RenderOptions {
     std::vector<std::string> inputs;
@@ -60,20 +61,23 @@ struct RenderOptions {
     bool dump = false;
     bool list = false;
     bool listPresets = false;
+    // Replace outputs that are read-only.
+    bool force = false;
     bool help = false;
+    bool version = false;
     bool operator==(const RenderOptions&) const = default;
 };
 
 // Throws UsageError for anything malformed or contradictory.
 RenderOptions parseOptions(std::span<const std::string> args);
 
-// NAME=VALUE split at the first "=". Throws UsageError starting with where when either is empty.
-ParameterSetting parseSettingText(const std::string& where, std::string_view text);
-
 // Where the MIDI file of an input goes when no -o names it: NAME.mid in the -d folder, or beside
 // the input.
 std::string defaultOutputFor(const std::string& input, const std::string& outputFolder);
 
 std::string usageText();
+
+// "vorbel-render 1.0".
+std::string versionText();
 
 } // namespace vorbel::render

@@ -14,6 +14,9 @@ namespace vorbel::render {
 
 namespace {
 
+constexpr std::string_view kRawPrefix = "--raw ";
+constexpr std::string_view kSetPrefix = "--set ";
+
 // A preset is a few lines; anything much bigger is not one.
 constexpr std::uintmax_t kLargestPresetFile = 64 * 1024;
 
@@ -76,11 +79,16 @@ std::vector<ParameterSetting> parsePreset(std::string_view text, const std::stri
         if (line.empty() || line.starts_with('#')) {
             continue;
         }
-        const std::string origin = source + ", line " + std::to_string(number);
-        ParameterSetting setting = parseSettingText(origin + ": " + line, line);
+        // The spellings of the command line, with --set understood.
+        const bool raw = line.starts_with(kRawPrefix);
+        const std::string_view spelled =
+            std::string_view(line).substr(raw                            ? kRawPrefix.size()
+                                          : line.starts_with(kSetPrefix) ? kSetPrefix.size()
+                                                                         : 0);
+        ParameterSetting setting =
+            parseSetting(spelled, raw, source + ", line " + std::to_string(number));
         setting.name = trimmed(setting.name);
         setting.value = trimmed(setting.value);
-        setting.origin = origin;
         settings.push_back(std::move(setting));
     }
     return settings;

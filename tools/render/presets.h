@@ -3,7 +3,7 @@
 // program, installed or in the build folder alike.
 #pragma once
 
-#include "render/options.h"
+#include "render/parameter_settings.h"
 
 #include <filesystem>
 #include <string>
@@ -26,8 +26,9 @@ std::filesystem::path presetFolderFor(const std::filesystem::path& executable);
 // The presets in the folder by name; none when it does not exist.
 std::vector<PresetInfo> findPresets(const std::filesystem::path& folder);
 
-// Lines of NAME=VALUE, blank lines and comment lines starting with "#". Each setting's origin
-// names the source and the line. Throws UsageError naming the line when one is malformed.
+// Lines of NAME=VALUE (as --set takes them, which may also be written in front) or --raw
+// NAME=VALUE, blank lines and comment lines starting with "#". Each setting's origin names the
+// source and the line. Throws UsageError naming the line when one is malformed.
 std::vector<ParameterSetting> parsePreset(std::string_view text, const std::string& source);
 
 // A file when nameOrFile names one, else the preset of that name in the folder. Throws

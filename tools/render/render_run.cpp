@@ -20,6 +20,7 @@
 #include "render/svg_plot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -33,29 +34,55 @@ namespace {
 // The rate the plug-in is set to when --list runs without an input.
 constexpr int kListingSampleRate = 44100;
 
-volatile std::sig_atomic_t stopRequested = 0;
+// The number of the signal that asked the run to stop, 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void requestStop(int) {
-    stopRequested = 1;
+extern "C" void requestStop(int signal) {
+    stopSignal = signal;
 }
 
 void stopOnSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         std::signal(signal, requestStop);
     }
-    // A closed pipe on standard output shows as a write error, which ends the run cleanly.
+    // A closed pipe on standard output shows as a write error, which the run answers itself.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void checkStandardOutput() {
-    if (std::ferror(stdout) != 0) {
-        throw RenderError(std::string("standard output: cannot be written (") +
-                          std::strerror(errno) + "); nothing was written");
+void stopIfAsked() {
+    if (stopSignal != 0) {
+        throw RenderError("interrupted; nothing was written", kSignalStatusBase + stopSignal);
     }
 }
 
-void renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotRecorder* plot,
-                 bool showProgress) {
+// The error of what was written to out so far, 0 when all of it went out.
+int writeError(std::FILE* out) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+RenderError standardOutputError(int error) {
+    return RenderError(std::string("standard output: cannot be written (") + std::strerror(error) +
+                       "); nothing was written");
+}
+
+// A --dump whose reader went away ends quietly; the files asked for are still made. Answers
+// whether the rendering goes on.
+bool dumpStillWanted(EventDump* dump, bool writesFiles) {
+    if (dump == nullptr || dump->writeError() == 0) {
+        return true;
+    }
+    if (!dump->readerStopped()) {
+        throw standardOutputError(dump->writeError());
+    }
+    return writesFiles;
+}
+
+// Answers false when the run stopped early because nothing of it was wanted any more.
+bool renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotRecorder* plot,
+                 EventDump* dump, bool writesFiles, bool showProgress) {
     const double seconds = static_cast<double>(input.frames()) / input.sampleRate();
     ProgressBar progress(stderr, input.frames(),
                          showProgress && wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
@@ -69,27 +96,30 @@ void renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotR
             plot->addAudio(std::span<const float>(chunk.data(), got));
         }
         progress.update(session.framesProcessed());
-        if (stopRequested != 0) {
-            throw RenderError("interrupted; nothing was written", kInterruptedStatus);
+        stopIfAsked();
+        if (!dumpStillWanted(dump, writesFiles)) {
+            return false;
         }
-        checkStandardOutput();
     }
+    return true;
 }
 
 std::string fileName(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return path == kStandardStream ? "standard input"
+                                   : std::filesystem::path(path).filename().string();
 }
 
 // The files asked for, refused or created (as temporary files) before any work is done.
 struct Outputs {
-    Outputs(const std::string& input, const std::string& midiPath, const std::string& plotPath) {
+    Outputs(const std::string& input, const std::string& midiPath, const std::string& plotPath,
+            bool force) {
         if (!midiPath.empty()) {
             refuseAsOutput(input, midiPath);
-            midi.emplace(midiPath);
+            midi.emplace(midiPath, force);
         }
         if (!plotPath.empty()) {
             refuseAsOutput(input, plotPath);
-            plot.emplace(plotPath);
+            plot.emplace(plotPath, force);
         }
     }
 
@@ -101,13 +131,18 @@ struct Outputs {
                 files.push_back(&**output);
             }
         }
+        // Standard output cannot be taken back, so it goes first: when it fails, no file has
+        // been replaced yet.
+        std::stable_partition(files.begin(), files.end(), [](const SafeOutputFile* file) {
+            return file->path() == kStandardStream;
+        });
         for (SafeOutputFile* file : files) {
             file->finishWriting();
         }
         std::vector<std::string> written;
         for (SafeOutputFile* file : files) {
             file->publish();
-            written.push_back(file->path());
+            written.push_back(file->shownName());
         }
         return written;
     }
@@ -152,10 +187,27 @@ struct Sinks {
     std::optional<MessageThinner> thinner;
 };
 
-void printList(const PluginSession& session, int sampleRate, bool withInput) {
-    std::printf("program %s at %d Hz%s\n", programText(session).c_str(), sampleRate,
-                withInput ? "" : " (no input given)");
-    printParameterList(stdout, session);
+void printList(std::FILE* out, const PluginSession& session, int sampleRate, bool withInput) {
+    std::fprintf(out, "program %s at %d Hz%s\n", programText(session).c_str(), sampleRate,
+                 withInput ? "" : " (no input given)");
+    printParameterList(out, session);
+}
+
+// The title of the plot: the input, the channel heard, and what the plug-in sent.
+std::string plotTitle(const std::string& input, const AudioInput& audio, const PlotRecorder& plot) {
+    std::string title = "vorbel-render: " + fileName(input) + ", " + audio.channelHeard();
+    if (const std::string sent = plot.valueName(); !sent.empty()) {
+        title += ": " + sent;
+    }
+    return title;
+}
+
+// A reader that took what it wanted (--list | head) is no failure.
+void checkListWritten(std::FILE* report) {
+    const int error = writeError(report);
+    if (error != 0 && error != EPIPE) {
+        throw standardOutputError(error);
+    }
 }
 
 void makeFolder(const std::string& folder) {
@@ -169,65 +221,82 @@ void makeFolder(const std::string& folder) {
 struct Conversion {
     const RenderOptions& options;
     std::string plugin;
+    // Where the summary and the list go: beside a MIDI file or plot on standard output.
+    std::FILE* report;
 };
 
 // Converts one input into the files the options ask for. Only a detailed conversion (the one
-// input of a run) dumps, lists, shows progress and prints the whole summary.
+// input of a run) dumps, lists, shows progress, warns about settings and prints the whole
+// summary; a batch has tried the settings once before and prints one line a file itself.
 ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool detailed) {
     const RenderOptions& options = conversion.options;
     AudioInput input(file.input, options.channel);
-    Outputs outputs(file.input, file.output, detailed ? options.plot : std::string());
+    Outputs outputs(file.input, file.output, detailed ? options.plot : std::string(),
+                    options.force);
     PluginSession session(conversion.plugin);
     const int sampleRate = input.sampleRate();
     session.setSampleRate(sampleRate);
     session.setBlockSize(options.blockSize);
-    const std::vector<int> applied = applySettings(session, options);
+    const std::vector<int> applied = applySettings(session, options, detailed ? stderr : nullptr);
+    stopIfAsked();
     Sinks sinks(options, outputs, sampleRate, file.input, detailed);
     session.start(sinks.entry());
 
+    const bool renders = outputs.midi || outputs.plot || sinks.dump;
     if (detailed && options.list) {
-        printList(session, sampleRate, true);
-        if (!outputs.midi && !outputs.plot && !options.dump) {
-            checkStandardOutput();
+        printList(conversion.report, session, sampleRate, true);
+        if (!renders) {
+            checkListWritten(conversion.report);
             return {};
         }
-        std::printf("\n");
+        std::fprintf(conversion.report, "\n");
     }
 
-    renderInput(input, session, options.blockSize, sinks.plot ? &*sinks.plot : nullptr, detailed);
+    EventDump* dump = sinks.dump ? &*sinks.dump : nullptr;
+    const bool writesFiles = outputs.midi || outputs.plot;
+    if (!renderInput(input, session, options.blockSize, sinks.plot ? &*sinks.plot : nullptr, dump,
+                     writesFiles, detailed)) {
+        return {};
+    }
     RunFacts facts;
     facts.settings = settingTexts(session, applied);
     facts.program = programText(session);
     session.close();
     sinks.entry().finish(session.framesProcessed());
-    checkStandardOutput();
+    if (dump != nullptr) {
+        dump->flush();
+        dumpStillWanted(dump, writesFiles);
+    }
     if (sinks.plot) {
         const std::string settings =
             facts.settings.empty() ? "" : "; " + joinedTexts(facts.settings);
         writeSvg(outputs.plot->file(), *sinks.plot,
-                 {"vorbel-render: " + fileName(file.input), "program " + facts.program + settings,
+                 {plotTitle(file.input, input, *sinks.plot), "program " + facts.program + settings,
                   sampleRate});
     }
+    stopIfAsked();
     facts.written = outputs.publish();
 
     const ConvertedFile converted{static_cast<double>(session.framesProcessed()) / sampleRate,
                                   sinks.summary.messagesInFile(),
                                   sinks.thinner ? sinks.thinner->dropped() : 0};
-    if (detailed) {
-        facts.input = file.input;
-        facts.sampleRate = sampleRate;
-        facts.channelHeard = input.channelHeard();
-        facts.frames = session.framesProcessed();
-        facts.blockSize = options.blockSize;
-        facts.plugin = session.libraryPath();
-        facts.messagesBeforeAudio = session.messagesBeforeAudio();
-        if (sinks.midi) {
-            facts.grid = midiGridFor(options.tempo, options.ticksPerQuarter);
-        }
-        facts.thinned = options.thin;
-        facts.dropped = converted.dropped;
-        sinks.summary.print(stdout, facts);
+    // The reader of the dump went away, and the summary would have followed it there.
+    if (!detailed || (dump != nullptr && dump->readerStopped())) {
+        return converted;
     }
+    facts.input = input.shownName();
+    facts.sampleRate = sampleRate;
+    facts.channelHeard = input.channelHeard();
+    facts.frames = session.framesProcessed();
+    facts.blockSize = options.blockSize;
+    facts.plugin = session.libraryPath();
+    facts.messagesBeforeAudio = session.messagesBeforeAudio();
+    if (sinks.midi) {
+        facts.grid = midiGridFor(options.tempo, options.ticksPerQuarter);
+    }
+    facts.thinned = options.thin;
+    facts.dropped = converted.dropped;
+    sinks.summary.print(conversion.report, facts);
     return converted;
 }
 
@@ -237,13 +306,13 @@ std::unique_ptr<PluginSession> settledSession(const Conversion& conversion) {
     auto session = std::make_unique<PluginSession>(conversion.plugin);
     session->setSampleRate(kListingSampleRate);
     session->setBlockSize(conversion.options.blockSize);
-    applySettings(*session, conversion.options);
+    applySettings(*session, conversion.options, stderr);
     return session;
 }
 
 int listOnly(const Conversion& conversion) {
-    printList(*settledSession(conversion), kListingSampleRate, false);
-    checkStandardOutput();
+    printList(conversion.report, *settledSession(conversion), kListingSampleRate, false);
+    checkListWritten(conversion.report);
     return 0;
 }
 
@@ -275,6 +344,7 @@ RenderOptions withPreset(const RenderOptions& options, const std::filesystem::pa
     return effective;
 }
 
+// -o, or NAME.mid beside the input (or in -d) unless only a plot, dump or list is asked for.
 std::string singleOutput(const RenderOptions& options) {
     if (!options.output.empty()) {
         return options.output;
@@ -287,21 +357,28 @@ std::string singleOutput(const RenderOptions& options) {
 
 int run(std::span<const std::string> args, const std::filesystem::path& executable) {
     const RenderOptions parsed = parseOptions(args);
-    if (parsed.help) {
-        std::fputs(usageText().c_str(), stdout);
+    if (parsed.help || parsed.version) {
+        std::fputs(parsed.help ? usageText().c_str() : (versionText() + "\n").c_str(), stdout);
         return 0;
     }
     if (parsed.listPresets) {
         printPresets(presetFolderFor(executable));
         if (parsed.inputs.empty() && !parsed.list) {
-            checkStandardOutput();
+            checkListWritten(stdout);
             return 0;
         }
     }
     const RenderOptions options = withPreset(parsed, executable);
     stopOnSignals();
-    const Conversion conversion{options, options.plugin.empty() ? findPluginNextTo(executable)
-                                                                : options.plugin};
+    if (options.output == kStandardStream && isatty(STDOUT_FILENO) != 0) {
+        throw UsageError("-o -: standard output is a terminal; send the MIDI file into a pipe or "
+                         "a file");
+    }
+    // Standard output carries a file, so everything else goes beside it.
+    std::FILE* report =
+        options.output == kStandardStream || options.plot == kStandardStream ? stderr : stdout;
+    const Conversion conversion{
+        options, options.plugin.empty() ? findPluginNextTo(executable) : options.plugin, report};
     if (options.inputs.empty()) {
         return listOnly(conversion);
     }
