@@ -2,7 +2,9 @@
 # Converts a batch of one-hour mono recordings with vorbel-render on several cores and, in the
 # same run, one of them alone; prints both times, the batch's time against the ideal (one file's
 # time x files / workers) and the peak memory of both runs. The aim: at most 1.25 times the
-# ideal, and the batch's memory that of its workers, not of its hours of audio.
+# ideal, and the batch's memory that of its workers, not of its hours of audio. Each file is one
+# worker's from start to end, so where the files do not divide evenly among the workers (16 on
+# 15 cores) the batch needs whole rounds; that bound is printed as well.
 #
 # The recording is the drum pattern of the presets' tests (hydrogen-drumkits samples, or the
 # bundled example where they are missing) repeated for an hour, 16-bit at 44.1 kHz (318 MB).
@@ -19,16 +21,8 @@ files=${2:-16}
 workers=${3:-$(nproc)}
 tool=$build/tools/vorbel-render
 
-fail() {
-    echo "$0: $*" >&2
-    exit 1
-}
-[ -x "$tool" ] || fail "$tool: not built; build vorbel and vorbel-render first"
-command -v sox >/dev/null || fail "needs sox (Debian package sox)"
-[ -x /usr/bin/time ] || fail "needs /usr/bin/time (Debian package time)"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+# shellcheck source=bench/render_tool_common.sh
+. "$root/bench/render_tool_common.sh"
 
 echo "generating one hour of drums in $work ..."
 if ! python3 "$root/tests/tools/drum_pattern.py" "$work/pattern.wav" >/dev/null 2>&1; then
@@ -44,13 +38,6 @@ done
 # Into the page cache, so that neither measurement pays for the first read from disk.
 cat "$work/hour.wav" >/dev/null
 
-# Runs a command under /usr/bin/time; prints "seconds peak-kilobytes".
-measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" ||
-        fail "$* failed: $(tail -n 1 "$work/stderr")"
-    cat "$work/time"
-}
-
 read -r one_seconds one_peak < <(measure "$tool" "$work/hour.wav" -o "$work/one.mid")
 read -r batch_seconds batch_peak < <(measure "$tool" "$work"/batch/*.wav -d "$work/midi" \
     -j "$workers")
@@ -63,7 +50,11 @@ echo "batch          $batch_seconds s with -j $workers, peak memory $(awk -v p="
 awk -v b="$batch_seconds" -v o="$one_seconds" -v f="$files" -v w="$workers" 'BEGIN {
     lanes = w < f ? w : f
     ideal = o * f / lanes
+    rounds = int((f + lanes - 1) / lanes)
     printf "ideal          %.2f s (one file x %d / %d)\n", ideal, f, lanes
     printf "ratio          %.2f times the ideal (aim: at most 1.25)\n", b / ideal
+    # A file is converted by one worker from start to end, so the batch takes whole rounds.
+    printf "whole files    %.2f s (one file x %d rounds of %d), ratio %.2f\n", o * rounds,
+        rounds, lanes, b / (o * rounds)
 }'
 echo "$total"
