@@ -801,9 +801,25 @@ class PresetTests(RenderTestCase):
         for name in ["drum-notes", "expression", "modulation", "pitch-bend-up"]:
             self.assertRegex(result.stdout, rf"\n  {name} +\S")
 
-    def test_settings_after_a_preset_change_it(self):
-        messages = self.messages("expression", "--set", "cc msg=7")
-        self.assertEqual({m[:2] for _, m in messages}, {(0xB0, 7)})
+    def test_settings_after_a_preset_change_it_and_the_summary_names_it(self):
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", "expression",
+                               "--set", "cc msg=7", plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        _, messages, _ = read_back(self.path("out.mid"))
+        self.assertEqual({m[:2] for _, m in messages if m[1] != 123}, {(0xB0, 7)})
+        self.assertIn("\npreset     expression\n", result.stdout)
+
+    def test_a_preset_file_of_ones_own_with_a_wrong_line_is_refused_by_its_line(self):
+        own = self.path("mine.preset")
+        with open(own, "w") as preset:
+            preset.write("# mine\nstatus msg=note\nvolume=3\n")
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", own, plugin=PLUGIN)
+        self.assertEqual(result.returncode, 2)
+        lines = tool_lines(result.stderr)
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertIn(f"preset {own}, line 3", lines[0])
+        self.assertIn('no parameter "volume"', lines[0])
+        self.assertFalse(os.path.exists(self.path("out.mid")))
 
 
 class GridAndThinTests(RenderTestCase):

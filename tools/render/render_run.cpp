@@ -261,6 +261,7 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     RunFacts facts;
     facts.settings = settingTexts(session, applied);
     facts.program = programText(session);
+    facts.preset = options.preset;
     session.close();
     sinks.entry().finish(session.framesProcessed());
     if (dump != nullptr) {

@@ -114,6 +114,9 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
                  durationText(static_cast<double>(facts.frames) / rate).c_str(), facts.sampleRate,
                  facts.channelHeard.c_str());
     std::fprintf(out, "plug-in    %s, program %s\n", facts.plugin.c_str(), facts.program.c_str());
+    if (!facts.preset.empty()) {
+        std::fprintf(out, "preset     %s\n", facts.preset.c_str());
+    }
     if (!facts.settings.empty()) {
         std::fprintf(out, "settings   %s\n", joinedTexts(facts.settings).c_str());
     }

@@ -22,6 +22,8 @@ struct RunFacts {
     int blockSize = 0;
     std::string plugin;
     std::string program;
+    // --preset as given; its settings are among the settings.
+    std::string preset;
     std::vector<std::string> settings;
     KindCounts messagesBeforeAudio{};
     std::vector<std::string> written;
