@@ -718,6 +718,36 @@ class PluginTests(RenderTestCase):
                 self.assertNoTemporaryFiles(self.folder.name)
 
 
+def receiver_states(messages):
+    """What a synthesizer holds after the messages of each moment: per channel that holds
+    anything its controllers, program, pressure, wheel and the notes it sounds (a key struck
+    twice needs two note-offs)."""
+    state, states = {}, {}
+    for t, message in messages:
+        channel = state.setdefault(message[0] & 0x0F, {"notes": {}})
+        kind = message[0] & 0xF0
+        notes = channel["notes"]
+        if kind == 0x90 and message[2] > 0:
+            notes[message[1]] = notes.get(message[1], 0) + 1
+        elif kind in (0x80, 0x90):
+            if notes.get(message[1], 0) > 0:
+                notes[message[1]] -= 1
+        elif kind == 0xB0 and message[1] == 123:
+            notes.clear()
+        elif kind == 0xB0:
+            channel[("controller", message[1])] = message[2]
+        else:
+            channel[kind] = message[1:]
+        held = {}
+        for number, values in state.items():
+            sounding = sorted((note, count) for note, count in values["notes"].items() if count)
+            rest = sorted((str(k), str(v)) for k, v in values.items() if k != "notes")
+            if sounding or rest:
+                held[number] = (rest, sounding)
+        states[t] = held
+    return states
+
+
 class PresetTests(RenderTestCase):
     """Each preset on a real drum recording: the hydrogen-drumkits pattern, or the bundled
     example between stretches of silence where the kits are not installed."""
@@ -794,6 +824,33 @@ class PresetTests(RenderTestCase):
         for _, message in messages:
             sounding += 1 if message[0] & 0xF0 == 0x90 else -1 if message[0] & 0xF0 == 0x80 else 0
             self.assertIn(sounding, (0, 1))
+
+    def ticked(self, preset, *args):
+        """(tick, bytes) of every channel message: exact, where summed seconds are not."""
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", preset, *args,
+                               plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        tick, messages = 0, []
+        for message in mido.MidiFile(self.path("out.mid")).tracks[0]:
+            tick += message.time
+            if not message.is_meta:
+                messages.append((tick, tuple(message.bytes())))
+        return messages
+
+    def test_thin_leaves_every_receiver_holding_the_same_after_every_moment(self):
+        for preset in ["drum-notes", "expression", "pitch-bend-up"]:
+            with self.subTest(preset):
+                whole = self.ticked(preset)
+                thin = self.ticked(preset, "--thin")
+                self.assertLess(len(thin), len(whole))
+                whole_states, thin_states = receiver_states(whole), receiver_states(thin)
+                at = sorted(thin_states)
+                # The thinned stream's state at each moment, also at those it sends nothing.
+                for t, state in whole_states.items():
+                    earlier = [moment for moment in at if moment <= t]
+                    held = thin_states[earlier[-1]] if earlier else None
+                    if state:
+                        self.assertEqual(held, state, f"at tick {t}")
 
     def test_list_presets_names_every_preset_with_its_title(self):
         result = self.run_tool("--list-presets")
