@@ -62,6 +62,18 @@ def pulses(frames, starts, length, level):
     return samples
 
 
+def write_silent_hour(path):
+    """An hour at 8 kHz: in blocks of one sample it runs for seconds, long enough to be
+    stopped."""
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(8000)
+        for _ in range(60):
+            out.writeframes(bytes(2 * 8000 * 60))
+    return path
+
+
 def dumped(stdout):
     """(seconds, bytes) of every --dump line."""
     messages = []
@@ -315,15 +327,7 @@ class HostSideTests(RenderTestCase):
                 self.assertNoTemporaryFiles(self.folder.name)
 
     def hour_recording(self):
-        # An hour at 8 kHz in blocks of one sample runs for seconds: long enough to be stopped.
-        recording = self.path("hour.wav")
-        with wave.open(recording, "wb") as out:
-            out.setnchannels(1)
-            out.setsampwidth(2)
-            out.setframerate(8000)
-            for _ in range(60):
-                out.writeframes(bytes(2 * 8000 * 60))
-        return recording
+        return write_silent_hour(self.path("hour.wav"))
 
     def test_a_run_stopped_by_a_signal_writes_nothing_and_says_which(self):
         recording = self.hour_recording()
@@ -941,6 +945,25 @@ class BatchTests(RenderTestCase):
             self.assertEqual(len([m for _, m in messages if m == FAKE_GATE_NOTE_ON]), gates)
             self.assertRegex(result.stdout, rf"{name}.wav -> .*midi/{name}.mid: 1.000 s, \d+ messages")
         self.assertRegex(result.stdout, r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
+
+    def test_a_stopped_batch_keeps_the_files_it_finished_and_starts_no_more(self):
+        write_wav(self.path("short.wav"), 8000, [[0.0] * 800])
+        hours = [write_silent_hour(self.path(f"hour-{i}.wav")) for i in (1, 2)]
+        command = [TOOL, self.path("short.wav"), *hours, "-d", "midi", "-j", "1", "--block", "1",
+                   "--plugin", FAKE_PLUGIN]
+        run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+        while not (os.path.isdir(self.path("midi")) and
+                   any(name.startswith(".hour-1.mid.") for name in os.listdir(self.path("midi")))):
+            self.assertIsNone(run.poll(), "the batch ended before it could be stopped")
+            time.sleep(0.01)
+        run.send_signal(signal.SIGINT)
+        stdout, stderr = run.communicate()
+        self.assertEqual(run.returncode, 130, stderr)
+        self.assertEqual(tool_lines(stderr), [
+            "vorbel-render: interrupted; the files not finished were not written"])
+        self.assertEqual(os.listdir(self.path("midi")), ["short.mid"])
+        self.assertIn("3 files: 1 converted, 0 failed, the rest interrupted", stdout)
 
     def test_without_a_folder_each_file_lands_beside_its_input(self):
         os.mkdir(self.path("takes"))
