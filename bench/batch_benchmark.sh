@@ -44,9 +44,13 @@ read -r batch_seconds batch_peak < <(measure "$tool" "$work"/batch/*.wav -d "$wo
 total=$(grep -E "^total" "$work/stdout")
 
 echo
-echo "input          $files x one hour, mono, 44.1 kHz, 16-bit WAV; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
-echo "one file       $one_seconds s, peak memory $(awk -v p="$one_peak" 'BEGIN { printf "%.1f", p / 1024 }') MB"
-echo "batch          $batch_seconds s with -j $workers, peak memory $(awk -v p="$batch_peak" 'BEGIN { printf "%.1f", p / 1024 }') MB"
+megabytes() {
+    awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
+}
+load=$(cut -d' ' -f1 /proc/loadavg)
+echo "input          $files x one hour, mono, 44.1 kHz, 16-bit WAV; $(nproc) cores, load $load"
+echo "one file       $one_seconds s, peak memory $(megabytes "$one_peak") MB"
+echo "batch          $batch_seconds s with -j $workers, peak memory $(megabytes "$batch_peak") MB"
 awk -v b="$batch_seconds" -v o="$one_seconds" -v f="$files" -v w="$workers" 'BEGIN {
     lanes = w < f ? w : f
     ideal = o * f / lanes

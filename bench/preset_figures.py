@@ -4,7 +4,9 @@ the messages in the file with and without --thin, the note-ons per hit, and the 
 hit to the first message it causes: the first note-on, or the first value above the one that
 stood before the hit.
 
-Debian's python3 with python3-mido. Usage: bench/preset_figures.py [BUILD_FOLDER]     (default: build/linux)
+Runs with Debian's python3 and python3-mido.
+
+Usage: bench/preset_figures.py [BUILD_FOLDER]     (default: build/linux)
 """
 
 import os

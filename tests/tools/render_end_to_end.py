@@ -909,7 +909,8 @@ class GridAndThinTests(RenderTestCase):
                                  [microseconds])
                 half_tick = microseconds / 1e6 / ticks / 2
                 self.assertSameMessages(in_file, dumped(result.stdout), half_tick + 1e-9)
-                self.assertIn(f"grid       {tempo} bpm, {ticks} ticks per quarter note", result.stdout)
+                self.assertIn(f"grid       {tempo} bpm, {ticks} ticks per quarter note",
+                              result.stdout)
 
     def test_thin_leaves_out_what_changes_nothing_and_keeps_the_rest(self):
         recording = self.recording()
@@ -943,8 +944,10 @@ class BatchTests(RenderTestCase):
         for name, gates in [("one", 1), ("two", 2)]:
             _, messages, _ = read_back(self.path(f"midi/{name}.mid"))
             self.assertEqual(len([m for _, m in messages if m == FAKE_GATE_NOTE_ON]), gates)
-            self.assertRegex(result.stdout, rf"{name}.wav -> .*midi/{name}.mid: 1.000 s, \d+ messages")
-        self.assertRegex(result.stdout, r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
+            self.assertRegex(result.stdout,
+                             rf"{name}.wav -> .*midi/{name}.mid: 1.000 s, \d+ messages")
+        self.assertRegex(result.stdout,
+                         r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
 
     def test_a_stopped_batch_keeps_the_files_it_finished_and_starts_no_more(self):
         write_wav(self.path("short.wav"), 8000, [[0.0] * 800])
