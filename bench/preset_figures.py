@@ -21,8 +21,8 @@ import drum_pattern  # noqa: E402
 import mido  # noqa: E402
 
 PRESETS = ["expression", "modulation", "pitch-bend-up", "drum-notes"]
-# A message placed at the start of its block can sit this much before its hit's sample.
-EARLY = 0.002
+# A message on its hit's sample lies on the nearest tick of the file, which may come first.
+EARLY = 0.001
 
 
 def messages(tool, recording, midi, *args):
@@ -33,6 +33,11 @@ def messages(tool, recording, midi, *args):
         if not message.is_meta:
             found.append((now, tuple(message.bytes())))
     return found
+
+
+def milliseconds(seconds):
+    # A message on the hit's own sample is 0.0, never "-0.0".
+    return f"{1000 * seconds + 0.0:.1f}".replace("-0.0", "0.0")
 
 
 def value(message):
@@ -62,7 +67,7 @@ def main():
         seconds = (drum_pattern.LEAD_SECONDS + len(drum_pattern.STEPS) * drum_pattern.STEP_SECONDS
                    + drum_pattern.TAIL_SECONDS)
         print(f"{len(hits)} hits of {source}, {seconds:.1f} s at {drum_pattern.RATE} Hz")
-        print("| preset | messages | with --thin | note-ons per hit | first message after a hit "
+        print("| preset | messages | with --thin | note-ons per hit | first message a hit causes "
               "(min / median / max) |")
         print("|---|---|---|---|---|")
         starts = [start for start, _ in hits] + [float("inf")]
@@ -79,12 +84,13 @@ def main():
                 before = None if notes else (value(earlier[-1]) if earlier else -1)
                 response = first_response(window, before)
                 if response is not None:
-                    delays.append(1000 * (response - starts[i]))
+                    delays.append(response - starts[i])
                 note_counts.append(len([m for _, m in window if m[0] & 0xF0 == 0x90]))
             counts = ", ".join(f"{n} on {note_counts.count(n)} hits"
                                for n in sorted(set(note_counts))) if notes else "-"
             print(f"| {preset} | {len(whole)} | {len(thin)} | {counts} | "
-                  f"{min(delays):.1f} / {statistics.median(delays):.1f} / {max(delays):.1f} ms "
+                  f"{milliseconds(min(delays))} / {milliseconds(statistics.median(delays))} / "
+                  f"{milliseconds(max(delays))} ms "
                   f"({len(delays)} hits) |")
 
 

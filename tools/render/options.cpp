@@ -290,7 +290,8 @@ Grid of the MIDI file:
 Input:
   --channel N|mix         the channel the plug-in hears (default 1), or the average of all
   --block N               samples per processing block (default )") +
-           std::to_string(kDefaultBlockSize) + R"()
+           std::to_string(kDefaultBlockSize) + R"(); every message keeps
+                          the sample it was produced at, whatever the block
   --plugin PATH           the plug-in library (default: vorbel.so next to this program or in
                           the folder above)
 

@@ -19,8 +19,9 @@ struct InputChannel {
     bool operator==(const InputChannel&) const = default;
 };
 
-// Small, because the plug-in sends its messages from inside a block without saying where in it.
-constexpr int kDefaultBlockSize = 32;
+// What hosts commonly use: every message carries its sample within the block, so the size
+// changes nothing of the result.
+constexpr int kDefaultBlockSize = 512;
 constexpr int kLargestBlock = 65536;
 
 // Beats per minute a MIDI file's tempo event can carry: its quarter note lasts at most 2^24 - 1
