@@ -962,15 +962,19 @@ class BatchTests(RenderTestCase):
         self.assertRegex(result.stdout,
                          r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
 
-    def test_a_stopped_batch_keeps_the_files_it_finished_and_starts_no_more(self):
+    def test_a_stopped_batch_keeps_the_files_it_finished_and_leaves_none_half_written(self):
         write_wav(self.path("short.wav"), 8000, [[0.0] * 800])
         hours = [write_silent_hour(self.path(f"hour-{i}.wav")) for i in (1, 2)]
-        command = [TOOL, self.path("short.wav"), *hours, "-d", "midi", "-j", "1", "--block", "1",
+        command = [TOOL, self.path("short.wav"), *hours, "-d", "midi", "-j", "3", "--block", "1",
                    "--plugin", FAKE_PLUGIN]
         run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True)
-        while not (os.path.isdir(self.path("midi")) and
-                   any(name.startswith(".hour-1.mid.") for name in os.listdir(self.path("midi")))):
+
+        def both_under_way():
+            names = os.listdir(self.path("midi")) if os.path.isdir(self.path("midi")) else []
+            return "short.mid" in names and any(name.startswith(".hour-") for name in names)
+
+        while not both_under_way():
             self.assertIsNone(run.poll(), "the batch ended before it could be stopped")
             time.sleep(0.01)
         run.send_signal(signal.SIGINT)
@@ -981,12 +985,14 @@ class BatchTests(RenderTestCase):
         self.assertEqual(os.listdir(self.path("midi")), ["short.mid"])
         self.assertIn("3 files: 1 converted, 0 failed, the rest interrupted", stdout)
 
-    def test_without_a_folder_each_file_lands_beside_its_input(self):
+    def test_without_a_folder_each_file_lands_beside_its_input_the_longest_first(self):
         os.mkdir(self.path("takes"))
-        for name in ["takes/a.wav", "b.wav"]:
-            write_wav(self.path(name), 8000, [[0.0] * 800])
-        result = self.run_tool("takes/a.wav", "b.wav", plugin=FAKE_PLUGIN)
+        write_wav(self.path("takes/a.wav"), 8000, [[0.0] * 800])
+        write_wav(self.path("b.wav"), 8000, [[0.0] * 8000])
+        result = self.run_tool("takes/a.wav", "b.wav", "-j", "1", plugin=FAKE_PLUGIN)
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([line.split(" -> ")[0] for line in result.stdout.splitlines()[:2]],
+                         ["b.wav", "takes/a.wav"])
         for name in ["takes/a.mid", "b.mid"]:
             mido.MidiFile(self.path(name))
 

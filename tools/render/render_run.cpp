@@ -345,6 +345,13 @@ RenderOptions withPreset(const RenderOptions& options, const std::filesystem::pa
     return effective;
 }
 
+// The length of a file's audio, near enough to order a batch by; 0 when it cannot be read.
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 // -o, or NAME.mid beside the input (or in -d) unless only a plot, dump or list is asked for.
 std::string singleOutput(const RenderOptions& options) {
     if (!options.output.empty()) {
@@ -395,6 +402,10 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
     for (const std::string& input : options.inputs) {
         files.push_back({input, defaultOutputFor(input, options.outputFolder)});
     }
+    // The longest first, so that no long file is started last while the other workers idle.
+    std::stable_sort(files.begin(), files.end(), [](const BatchFile& a, const BatchFile& b) {
+        return sizeOf(a.input) > sizeOf(b.input);
+    });
     return runBatch(
         files, options.jobs.value_or(availableCores()),
         [&](const BatchFile& file) { return convert(conversion, file, false); }, stdout, stderr);
