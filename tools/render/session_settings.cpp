@@ -56,7 +56,7 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
             setting.raw ? resolveSetting(session, setting)
                         : resolveOnTrialInstance(session, options, applied, setting);
         session.setParameterValue(resolved.index, resolved.value);
-        if (!resolved.warning.empty()) {
+        if (!resolved.warning.empty() && warnings != nullptr) {
             std::fprintf(warnings, "vorbel-render: %s\n", resolved.warning.c_str());
         }
         applied.push_back({resolved.index, resolved.value});
