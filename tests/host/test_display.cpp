@@ -53,6 +53,15 @@ TEST_F(LoadedPlugin, ShowsWhatParametersSet) {
     EXPECT_EQ(host.text(vst::effGetParamDisplay, 34), "$92007F");
 }
 
+// Range min 0.02675 shows 2.67499995...: 2.675000 at seven digits, a half, so the even 2.68.
+// Envelope attack 0.00000055 s shows 0.000549999997... ms: 0.0005500000, a half, so 0.0006.
+TEST_F(LoadedPlugin, NumberTextsRoundToSevenDigitsBeforeTheDecimals) {
+    setParameter(5, 0.02675f);
+    setParameter(6, 0.00000055f);
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 5)), "2.68");
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 6)), "0.0006");
+}
+
 TEST_F(LoadedPlugin, MessageRateFollowsTheSampleRate) {
     setParameter(3, 1.0f);
     EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 3)), "44100.00");
