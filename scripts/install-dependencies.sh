@@ -11,7 +11,7 @@ if [ "${1:-all}" = all ]; then
         clang libclang-rt-14-dev
         g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
         wine wine32:i386 wine64
-        jackd2 libjack-jackd2-dev ardour python3-mido dpf-plugins-vst time
+        jackd2 libjack-jackd2-dev ardour python3-mido dpf-plugins-vst time hydrogen-drumkits
     )
 fi
 
