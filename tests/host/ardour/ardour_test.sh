@@ -52,7 +52,7 @@ rate=$(soxi -r "$work/input.wav")
 # The plug-in's own placement of every message, to the sample.
 set --
 for setting in $(echo "$settings" | tr , ' '); do
-    set -- "$@" --set "$setting"
+    set -- "$@" --raw "$setting"
 done
 "$render" "$work/input.wav" --block 1 "$@" --dump -o "$work/render.mid" >"$work/render.txt" ||
     exit 1
