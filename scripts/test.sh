@@ -61,7 +61,7 @@ fuzz() {
 
 run_preset() {
     local preset=$1 build=$prefix$1
-    cmake --preset "$preset" -B "$build" -DVORBEL_WERROR=ON >/dev/null || return 1
+    scripts/quietly.sh cmake --preset "$preset" -B "$build" -DVORBEL_WERROR=ON || return 1
     case $preset in
     fuzz)
         cmake --build "$build" -j "$jobs" --target "${fuzz_targets[@]}" || return 1
