@@ -34,6 +34,7 @@ wine64                       all      runs the 64-bit Windows tests
 python3-mido                 all      the tools tests read the written MIDI files
 dpf-plugins-vst              all      a plug-in we did not write, for the host tests
 time                         all      the render benchmark measures memory
+locales-all                  all      a locale with a decimal comma for the value text tests
 '
 
 wanted=${1:-all}
