@@ -75,11 +75,12 @@ if [ "${1:-}" = --inside ]; then
                 tail -n "$([ $result = passed ] && echo 6 || echo 40)" "$log"
             fi
         } | sed "s/^/    /"
+        [ $result = passed ]
     }
     run_step "getting the source" \
-        "apt-get update -qq && apt-get install -y -qq git >/dev/null && git clone -q /root/source.git /root/vorbel && git -C /root/vorbel checkout -q --detach $commit"
+        "apt-get update -qq && apt-get install -y -qq git >/dev/null && git clone -q /root/source.git /root/vorbel && git -C /root/vorbel checkout -q --detach $commit" || exit 1
     for command in "$@"; do
-        run_step "$command" "cd /root/vorbel && $command"
+        run_step "$command" "cd /root/vorbel && $command" || true
     done
     exit $failed
 fi
