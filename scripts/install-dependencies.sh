@@ -10,16 +10,17 @@ set -euo pipefail
 
 # One package a line: the package, the set that first needs it, and why. `example` packages are
 # part of `all` too.
-package_table='
+package_table=$(
+    cat <<'TABLE'
 cmake                        example  configures every build
-make                         example  the build program of the default generator (cmake only recommends it)
+make                         example  the default generator's build program (cmake only recommends it)
 g++                          example  the Linux compiler
 pkg-config                   example  finds RtMidi and libsndfile for cmake
 python3                      example  configuring the tests runs Python helpers
 googletest                   example  GoogleTest sources, built with the MinGW compilers
 libgtest-dev                 example  GoogleTest for the Linux builds
 libbenchmark-dev             example  the benchmarks of the linux preset
-libjack-jackd2-dev           example  JACK 2, named so that librtmidi-dev never pulls the old libjack-dev, which jackd2 replaces
+libjack-jackd2-dev           example  JACK 2, so that librtmidi-dev never pulls the old libjack-dev that jackd2 removes
 librtmidi-dev                example  the hardware MIDI port on Linux
 libsndfile1-dev              example  vorbel-render reads audio files
 sox                          example  makes the example recording
@@ -35,7 +36,8 @@ python3-mido                 all      the tools tests read the written MIDI file
 dpf-plugins-vst              all      a plug-in we did not write, for the host tests
 time                         all      the render benchmark measures memory
 locales-all                  all      a locale with a decimal comma for the value text tests
-'
+TABLE
+)
 
 wanted=${1:-all}
 case $wanted in
@@ -68,8 +70,8 @@ for package in "${missing[@]}"; do
 done
 needs_i386=false
 [ ${#i386_packages[@]} -ne 0 ] && needs_i386=true
-install_line="apt-get install --no-install-recommends ${missing[*]}"
-$needs_i386 && install_line="dpkg --add-architecture i386 && apt-get update && $install_line"
+install_line="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+$needs_i386 && install_line="dpkg --add-architecture i386 && $install_line"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "missing Debian packages: ${missing[*]}" >&2

@@ -9,7 +9,8 @@
 
 unavailable() {
     if [ "${CI:-}" = true ]; then
-        echo "FAILED: $* (CI=true: the test command installs and starts this, so it must be there)" >&2
+        echo "FAILED: $* (CI=true: the test command installs and starts this, so it must be" \
+            "there)" >&2
         exit 1
     fi
     echo "SKIPPED: $*"
