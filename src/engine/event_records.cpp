@@ -39,6 +39,7 @@ void APlugin::sendMessageEvent() {
     messageEvent_.midiData[0] = static_cast<char>(messageBytes_.status.load());
     messageEvent_.midiData[1] = static_cast<char>(messageBytes_.data1.load());
     messageEvent_.midiData[2] = static_cast<char>(messageBytes_.data2.load());
+    messageEvent_.deltaFrames = eventFrame_;
     sendVstEventsToHost(&messageList_);
     sendToPort(messageEvent_);
 }
@@ -47,6 +48,7 @@ void APlugin::sendNoteOff(uint8_t note) {
     noteOffEvent_.midiData[0] = static_cast<char>(noteOffStatus_.load());
     noteOffEvent_.midiData[1] = static_cast<char>(note);
     noteOffEvent_.midiData[2] = 0;
+    noteOffEvent_.deltaFrames = eventFrame_;
     sendVstEventsToHost(&noteOffList_);
     sendToPort(noteOffEvent_);
 }

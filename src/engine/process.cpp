@@ -24,8 +24,8 @@ int32_t APlugin::pacingInterval(float samplesPerMessage) {
     return interval < INT32_MAX ? static_cast<int32_t>(interval) : INT32_MAX;
 }
 
-inline void APlugin::processSample(float sample, float oscillator, const BlockSettings& settings,
-                                   FollowerState& state) {
+inline void APlugin::processSample(float sample, int32_t frame, float oscillator,
+                                   const BlockSettings& settings, FollowerState& state) {
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
     if (!(level <= FLT_MAX)) {
@@ -44,6 +44,7 @@ inline void APlugin::processSample(float sample, float oscillator, const BlockSe
     }
     // An emitter that sends restarts the count; one that does not leaves it.
     sampleCounter_ = state.sampleCounter;
+    eventFrame_ = frame;
     currentEmitter_.load()(*this, paced);
     state.sampleCounter = sampleCounter_;
 }

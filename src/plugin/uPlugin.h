@@ -207,13 +207,15 @@ private:
         const float* input;
         BlockSettings settings;
         FollowerState state;
+        int32_t frame = 0;
         void operator()(float oscillator) {
-            plugin.processSample(*input++, oscillator, settings, state);
+            plugin.processSample(input[frame], frame, oscillator, settings, state);
+            ++frame;
         }
     };
     BlockSettings blockSettings() const;
     static int32_t pacingInterval(float samplesPerMessage);
-    void processSample(float sample, float oscillator, const BlockSettings& settings,
+    void processSample(float sample, int32_t frame, float oscillator, const BlockSettings& settings,
                        FollowerState& state);
     void setupEventRecords();
     void emitNothing(const float& value);
@@ -256,6 +258,9 @@ private:
     Relaxed<uint8_t> polyphony_ = 0;
 
     int32_t sampleCounter_ = 0;
+    // Where in the current block the emitter's message was produced: hosts place each event at
+    // its deltaFrames, so without it every message would land on the block's first sample.
+    int32_t eventFrame_ = 0;
 
     Relaxed<int16_t> shift_ = 0;
     std::array<uint8_t, kHeldNoteCapacity> heldNotes_{};

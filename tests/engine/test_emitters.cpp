@@ -198,7 +198,7 @@ TEST(Emitters, WithTheOutputClosedOnlyTheHostReceives) {
     }
 }
 
-TEST(Emitters, EachHostCallDeliversOneMidiEventWithoutTiming) {
+TEST(Emitters, EachHostCallDeliversOneMidiEvent) {
     for (StatusMode mode : kAllModes) {
         SCOPED_TRACE(int{mode});
         EngineUnderTest engine;
@@ -214,10 +214,46 @@ TEST(Emitters, EachHostCallDeliversOneMidiEventWithoutTiming) {
         for (const Delivery& delivery : engine.deliveries()) {
             EXPECT_EQ(delivery.eventCount, 1);
             EXPECT_EQ(delivery.firstEvent.type, vst::kVstMidiType);
-            EXPECT_EQ(delivery.firstEvent.deltaFrames, 0);
             EXPECT_EQ(delivery.firstEvent.noteLength, 0);
             EXPECT_EQ(delivery.firstEvent.noteOffset, 0);
         }
+    }
+}
+
+std::vector<int32_t> deltaFramesOf(const std::vector<Delivery>& deliveries) {
+    std::vector<int32_t> frames;
+    for (const Delivery& delivery : deliveries) {
+        frames.push_back(delivery.firstEvent.deltaFrames);
+    }
+    return frames;
+}
+
+// A message every third sample from index 2 on (samples per message 2), fed in blocks of five:
+// samples 2, 5, 8, 11, 14 and 17 lie at 2, 0, 3, 1, 4 and 2 of their blocks. Each sample is a new
+// note, so note mode sends a note-off and a note-on at each of them.
+TEST(Emitters, EveryEventCarriesTheSampleOfItsBlockThatProducedIt) {
+    const std::vector<int32_t> atEachMessage = {2, 0, 3, 1, 4, 2};
+    std::vector<float> input;
+    for (int i = 0; i < 20; ++i) {
+        input.push_back(valueInput(20 + i));
+    }
+    for (StatusMode mode : kAllModes) {
+        SCOPED_TRACE(int{mode});
+        EngineUnderTest engine;
+        engine.allowPitchClasses(allPitchClasses());
+        prepare(engine, mode);
+        engine.followInputAtOnce(2.0f);
+
+        engine.run(input, 5);
+
+        std::vector<int32_t> expected;
+        for (int32_t frame : atEachMessage) {
+            expected.insert(expected.end(), mode == kNoteMode ? 2 : 1, frame);
+        }
+        EXPECT_EQ(deltaFramesOf(engine.deliveries()), expected);
+        engine.clearSent();
+        engine.plugin().sendAllNotesOff();
+        EXPECT_EQ(deltaFramesOf(engine.deliveries()), std::vector<int32_t>(16, 0));
     }
 }
 
