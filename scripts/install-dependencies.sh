@@ -104,9 +104,15 @@ if [ -n "$removed" ]; then
     exit 1
 fi
 
-added=$(awk '$1 == "Inst" { print $2 }' <<<"$plan" | sort -u)
+# "Inst name [installed version] (new version ...)" upgrades a package; without the brackets it
+# adds one.
+added=$(awk '$1 == "Inst" && $3 !~ /^\[/ { print $2 }' <<<"$plan" | sort -u | tr '\n' ' ')
+upgraded=$(awk '$1 == "Inst" && $3 ~ /^\[/ { print $2 }' <<<"$plan" | sort -u | tr '\n' ' ')
 echo "installing ${missing[*]}"
-echo "apt adds $(wc -w <<<"$added") packages: $(tr '\n' ' ' <<<"$added")" | fold -s -w 100
+{
+    echo "apt adds $(wc -w <<<"$added") packages: ${added% }"
+    [ -z "$upgraded" ] || echo "apt upgrades $(wc -w <<<"$upgraded") packages: ${upgraded% }"
+} | fold -s -w 100
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # --no-remove makes apt stop rather than remove anything the plan above did not show.
