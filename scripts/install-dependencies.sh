@@ -36,6 +36,7 @@ python3-mido                 all      the tools tests read the written MIDI file
 dpf-plugins-vst              all      a plug-in we did not write, for the host tests
 time                         all      the render benchmark measures memory
 locales-all                  all      a locale with a decimal comma for the value text tests
+hydrogen-drumkits            all      real drum samples for the presets' tests
 TABLE
 )
 

@@ -1,12 +1,14 @@
 // The few lines printed at the end of a run: what was read, how the plug-in was set, and what
-// it sent, by kind of message with the range of the values.
+// it sent, by kind of message (control changes by controller) with the range of the values.
 #pragma once
 
 #include "render/message_sink.h"
+#include "render/smf_writer.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +22,22 @@ struct RunFacts {
     int blockSize = 0;
     std::string plugin;
     std::string program;
+    // --preset as given; its settings are among the settings.
+    std::string preset;
     std::vector<std::string> settings;
-    uint64_t messagesBeforeAudio = 0;
+    KindCounts messagesBeforeAudio{};
     std::vector<std::string> written;
+    // The MIDI file's grid, when one was written.
+    std::optional<MidiGrid> grid;
+    bool thinned = false;
+    uint64_t dropped = 0;
 };
 
 class RenderSummary final : public MessageSink {
 public:
     void add(const TimedMessage& message) noexcept override;
     void print(std::FILE* out, const RunFacts& facts) const;
+    uint64_t messagesInFile() const { return messagesInFile_; }
 
 private:
     struct KindTally {
@@ -39,7 +48,12 @@ private:
         int highestChannel = 0;
     };
 
+    void printTally(std::FILE* out, const std::string& what, const KindTally& tally,
+                    const char* valueName) const;
+
     std::array<KindTally, kMessageKindCount> tallies_{};
+    // Control changes by controller number: each controller is a value of its own.
+    std::array<KindTally, 128> controllers_{};
     uint64_t messagesInFile_ = 0;
     uint64_t firstFrame_ = 0;
     uint64_t lastFrame_ = 0;
