@@ -77,7 +77,7 @@ inside() {
         [ $result = passed ]
     }
     run_step "getting the source" "apt-get update -qq && apt-get install -y -qq git >/dev/null &&
-        git clone -q /root/source.git /root/vorbel &&
+        git -c advice.detachedHead=false clone -q /root/source.git /root/vorbel &&
         git -C /root/vorbel checkout -q --detach $commit" || exit 1
     for command in "$@"; do
         run_step "$command" "cd /root/vorbel && $command" || true
