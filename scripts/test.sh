@@ -59,9 +59,18 @@ fuzz() {
     return $failed
 }
 
+# ctest names a skipped test but not why; the tests print their reasons into its log.
+run_tests() {
+    local build=$1 status=0
+    shift
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
+    grep -h '^SKIPPED: ' "$build/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true
+    return $status
+}
+
 run_preset() {
     local preset=$1 build=$prefix$1
-    cmake --preset "$preset" -B "$build" -DVORBEL_WERROR=ON >/dev/null || return 1
+    scripts/quietly.sh cmake --preset "$preset" -B "$build" -DVORBEL_WERROR=ON || return 1
     case $preset in
     fuzz)
         cmake --build "$build" -j "$jobs" --target "${fuzz_targets[@]}" || return 1
@@ -69,11 +78,11 @@ run_preset() {
         ;;
     tsan)
         cmake --build "$build" -j "$jobs" || return 1
-        ctest --test-dir "$build" --output-on-failure -j "$jobs" -L concurrency
+        run_tests "$build" -L concurrency
         ;;
     *)
         cmake --build "$build" -j "$jobs" || return 1
-        ctest --test-dir "$build" --output-on-failure -j "$jobs"
+        run_tests "$build"
         ;;
     esac
 }

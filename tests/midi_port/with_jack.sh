@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a test program against a JACK server of its own: a private server name, the dummy driver,
 # no real-time scheduling and no claim on sound cards. The program learns through
-# VORBEL_JACK_STATUS whether the server is up ("running") or why it is not, and skips its JACK
-# tests in the second case. The server is stopped however the program ends, and what it logged
-# is shown when the program fails.
+# VORBEL_JACK_STATUS whether the server is up ("running") or why it is not; in the second case
+# its JACK tests are unavailable (tests/support/unavailable.h): they fail under CI, where the test
+# command installs jackd2, and skip elsewhere. The server is stopped however the program ends,
+# and what it logged is shown when the program fails.
 #
 # Usage: with_jack.sh PROGRAM [ARGUMENT...]
 

@@ -8,8 +8,8 @@
 # late by the same number of samples (Ardour's latency from track to track).
 #
 # Usage: with_jack.sh sh ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD
-# The server runs at the example's rate, 44.1 kHz. Exits 77 (skipped) where Ardour or JACK cannot
-# run, except under CI=true, where that fails.
+# The server runs at the example's rate, 44.1 kHz. Where Ardour or JACK cannot run, the test is
+# unavailable (tests/support/unavailable.sh).
 
 plugin=$(readlink -f "$1")
 render=$2
@@ -21,19 +21,12 @@ scanner=/usr/lib/ardour7/ardour-vst-scanner
 # envelope's note, so the messages follow the audio alone, however long the plug-in ran before.
 settings="2=1,26=0"
 
-cannot_run() {
-    if [ "$CI" = true ]; then
-        echo "FAILED under CI: $1"
-        exit 1
-    fi
-    echo "skipped: $1"
-    exit 77
-}
+. "$here/../../support/unavailable.sh"
 
 command -v ardour7-lua >/dev/null && [ -x "$scanner" ] ||
-    cannot_run "Ardour 7 is not installed (Debian package ardour)"
-command -v sox >/dev/null || cannot_run "sox is not installed (Debian package sox)"
-[ "$VORBEL_JACK_STATUS" = running ] || cannot_run "no JACK server: $VORBEL_JACK_STATUS"
+    unavailable "Ardour 7 is not installed (Debian package ardour)"
+command -v sox >/dev/null || unavailable "sox is not installed (Debian package sox)"
+[ "$VORBEL_JACK_STATUS" = running ] || unavailable "no JACK server: $VORBEL_JACK_STATUS"
 
 work=$(mktemp -d /tmp/vorbel-ardour.XXXXXX)
 trap 'rm -rf "$work"' EXIT

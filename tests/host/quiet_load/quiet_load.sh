@@ -6,8 +6,7 @@
 #
 # Usage: quiet_load.sh HOST PLUGIN           cases without a JACK server
 #        quiet_load.sh --jack HOST PLUGIN    under with_jack.sh: a JACK server runs
-# Exits 77 (skipped) when the JACK server it needs is not there, except under CI=true, where that
-# is a failure.
+# Without the JACK server it needs, the test is unavailable (tests/support/unavailable.sh).
 
 jack=no
 if [ "$1" = --jack ]; then
@@ -16,6 +15,7 @@ if [ "$1" = --jack ]; then
 fi
 host=$1
 plugin=$2
+. "$(cd "$(dirname "$0")" && pwd)/../../support/unavailable.sh"
 work=$(mktemp -d)
 peer_pid=
 cleanup() {
@@ -52,12 +52,7 @@ check() {
 
 if [ "$jack" = yes ]; then
     if [ "$VORBEL_JACK_STATUS" != running ]; then
-        if [ "$CI" = true ]; then
-            echo "FAILED: no JACK server for the test under CI: $VORBEL_JACK_STATUS"
-            exit 1
-        fi
-        echo "skipped: no JACK server: $VORBEL_JACK_STATUS"
-        exit 77
+        unavailable "no JACK server: $VORBEL_JACK_STATUS"
     fi
     # A peer with a MIDI input, which the plug-in lists only when it went to JACK.
     jack_midi_dump >/dev/null 2>&1 &
