@@ -7,12 +7,10 @@
 namespace {
 
 constexpr int32_t kLastAppliedParameter = 33;
-constexpr uint8_t kNoChannel = 255;
 
-// The per-sample factor that brings the envelope to 1 % of a step in `seconds`, at least 1 ms.
-float envelopeCoefficient(float seconds, float sampleRate) {
-    return static_cast<float>(
-        std::pow(0.01, 1.0 / (std::max(double{seconds}, 0.001) * sampleRate)));
+// Envelope times of at least 1 ms.
+double envelopeSeconds(float value) {
+    return std::max(double{value}, 0.001);
 }
 
 double signOf(double x) {
@@ -50,53 +48,35 @@ void APlugin::applyParameter(uint32_t index) {
 }
 
 void APlugin::applyBypass(uint32_t, float value) {
-    bypass_ = roundToEven(value) != 0;
+    engine_.setBypass(roundToEven(value) != 0);
 }
 
 void APlugin::applyMidiChannel(uint32_t, float value) {
     const auto channel = static_cast<uint8_t>(roundToEven(double{value} * 15));
-    if (channel == midiChannel_) {
+    if (channel == engine_.channel()) {
         return;
     }
     sendAllNotesOff();
-    midiChannel_ = channel;
-    if (statusMode_ >= kNoteMode) {
-        messageBytes_.status = static_cast<uint8_t>(0x90 + channel);
-        noteOffStatus_ = static_cast<uint8_t>(0x80 + channel);
-    } else {
-        messageBytes_.status = static_cast<uint8_t>(0xB0 + 16 * statusMode_ + channel);
-    }
+    engine_.setChannel(channel);
 }
 
+// The engine sends nothing from here until the channel is applied again, which it always is in
+// full after a mode change: the status bytes are rebuilt for the new mode.
 void APlugin::applyStatusMode(uint32_t, float value) {
-    static constexpr std::array<Emitter, 5> kEmitters = {
-        &bound<&APlugin::emitController>,
-        &bound<&APlugin::emitProgramOrPressure>,
-        &bound<&APlugin::emitProgramOrPressure>,
-        &bound<&APlugin::emitPitchWheel>,
-        &bound<&APlugin::emitNote>,
-    };
     sendAllNotesOff();
     const auto mode = static_cast<uint8_t>(roundToEven(double{value} * 4));
-    statusMode_ = mode;
-    // Until the status bytes are rebuilt for the new mode, a block running on the audio thread
-    // must not send the new kind of message under the old status byte.
-    currentEmitter_ = &bound<&APlugin::emitNothing>;
+    engine_.setStatusMode(mode);
     if (mode == kControllerMode) {
         setParameter(8, parameterValues_[8]);
     } else if (mode == kNoteMode) {
         setParameter(10, parameterValues_[10]);
     }
-    // No channel equals this one, so the channel is applied in full: the status bytes are
-    // rebuilt for the new mode.
-    midiChannel_ = kNoChannel;
     setParameter(1, parameterValues_[1]);
-    currentEmitter_ = mode < kEmitters.size() ? kEmitters[mode] : &bound<&APlugin::emitNothing>;
 }
 
 void APlugin::applyResolution(uint32_t, float value) {
-    samplesPerMessage_ =
-        static_cast<float>((1.0 - std::pow(double{value}, 1.0 / 128)) * sampleRate_ * 128);
+    engine_.setSamplesPerMessage(
+        static_cast<float>((1.0 - std::pow(double{value}, 1.0 / 128)) * sampleRate_ * 128));
 }
 
 void APlugin::applyRange(uint32_t, float) {
@@ -104,61 +84,57 @@ void APlugin::applyRange(uint32_t, float) {
     const float min = parameterValues_[5];
     const float amp = parameterValues_[26];
     const auto offset = static_cast<float>(signOf(4.0 * max - min) * min);
-    rangeOffset_ = offset;
     // A range that starts at the top may span at most a quarter; the program keeps what was set.
     if (min == 1.0f) {
         parameterValues_[4] = std::min(max, 0.25f);
     }
     const float limitedMax = parameterValues_[4];
     double lfoAmplitude = 0.0;
+    float scale = 0.0f;
     if (offset >= 0.0f) {
-        const auto scale = static_cast<float>(4.0 * limitedMax);
-        rangeScale_ = scale;
+        scale = static_cast<float>(4.0 * limitedMax);
         // With an empty range the quotients have no value and the oscillator stays silent.
         const double quotient = double{amp} / scale - double{offset} / scale;
         lfoAmplitude = quotient > 0.0 ? quotient : 0.0;
     } else {
-        rangeScale_ = static_cast<float>(4.0 * min - 16.0 * limitedMax);
+        scale = static_cast<float>(4.0 * min - 16.0 * limitedMax);
         lfoAmplitude = std::fabs(double{min} - limitedMax) * 0.25 * amp;
     }
+    engine_.setRange(scale, offset);
     lfo_.setAmplitude(static_cast<float>(lfoAmplitude));
 }
 
 void APlugin::applyAttack(uint32_t, float value) {
-    attackCoefficient_ = envelopeCoefficient(value, sampleRate_);
+    engine_.setAttackTime(envelopeSeconds(value), sampleRate_);
 }
 
 void APlugin::applyDecay(uint32_t, float value) {
-    decayCoefficient_ = envelopeCoefficient(value, sampleRate_);
+    engine_.setDecayTime(envelopeSeconds(value), sampleRate_);
 }
 
 void APlugin::applyControllerNumber(uint32_t, float value) {
-    if (statusMode_ == kControllerMode) {
-        messageBytes_.data1 = static_cast<uint8_t>(roundToEven(double{value} * 127));
-    }
+    engine_.setControllerNumber(static_cast<uint8_t>(roundToEven(double{value} * 127)));
 }
 
 void APlugin::applyPolyphony(uint32_t, float value) {
     sendAllNotesOff();
-    polyphony_ = static_cast<uint8_t>(roundToEven(double{value} * 23));
+    engine_.setPolyphony(static_cast<uint8_t>(roundToEven(double{value} * 23)));
 }
 
 void APlugin::applyVelocity(uint32_t, float value) {
-    if (statusMode_ == kNoteMode) {
-        messageBytes_.data2 = static_cast<uint8_t>(roundToEven(double{value} * 126) + 1);
-    }
+    engine_.setVelocity(static_cast<uint8_t>(roundToEven(double{value} * 126) + 1));
 }
 
 void APlugin::applyScaleNote(uint32_t index, float value) {
-    noteScaleMask_[index - kFirstScaleParameter] = value > 0.5f ? 1 : 0;
+    engine_.setScaleNote(static_cast<int32_t>(index) - kFirstScaleParameter, value > 0.5f);
 }
 
 void APlugin::applyShift(uint32_t, float value) {
-    shift_ = static_cast<int16_t>(roundToEven((double{value} - 0.5) * 48));
+    engine_.setShift(static_cast<int16_t>(roundToEven((double{value} - 0.5) * 48)));
 }
 
 void APlugin::applyNoteThreshold(uint32_t, float value) {
-    noteThreshold_ = static_cast<uint8_t>(roundToEven(double{value} * value * 127));
+    engine_.setNoteThreshold(static_cast<uint8_t>(roundToEven(double{value} * value * 127)));
 }
 
 void APlugin::applyLfoSweep(uint32_t, float value) {

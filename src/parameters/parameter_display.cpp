@@ -69,7 +69,7 @@ void APlugin::writeInteger(int32_t x, DisplayText& out) {
 }
 
 void APlugin::showBypass(int32_t, char, DisplayText& out) const {
-    writeText(flagText(bypass_), out);
+    writeText(flagText(engine_.bypass()), out);
 }
 
 void APlugin::showMidiChannel(int32_t index, char, DisplayText& out) const {
@@ -85,12 +85,12 @@ void APlugin::showStatusMode(int32_t index, char, DisplayText& out) const {
 // infinite and the sample rate shows.
 void APlugin::showMessageRate(int32_t, char separator, DisplayText& out) const {
     const double sampleRate = sampleRate_;
-    writeNumber(std::min(sampleRate / samplesPerMessage_, sampleRate), separator, out);
+    writeNumber(std::min(sampleRate / engine_.samplesPerMessage(), sampleRate), separator, out);
 }
 
 void APlugin::showRangeMax(int32_t, char separator, DisplayText& out) const {
-    const double scale = rangeScale_;
-    writeNumber(rangeOffset_ >= 0.0f ? scale * 100 : 100 - 18.75 * scale, separator, out);
+    const double scale = engine_.rangeScale();
+    writeNumber(engine_.rangeOffset() >= 0.0f ? scale * 100 : 100 - 18.75 * scale, separator, out);
 }
 
 void APlugin::showPercent(int32_t index, char separator, DisplayText& out) const {
@@ -108,10 +108,11 @@ void APlugin::showController(int32_t index, char, DisplayText& out) const {
 }
 
 void APlugin::showPolyphony(int32_t, char, DisplayText& out) const {
-    if (polyphony_ == 0) {
+    const uint8_t polyphony = engine_.polyphony();
+    if (polyphony == 0) {
         writeText("mono", out);
     } else {
-        writeInteger(polyphony_ + 1, out);
+        writeInteger(polyphony + 1, out);
     }
 }
 
@@ -120,15 +121,15 @@ void APlugin::showVelocity(int32_t index, char, DisplayText& out) const {
 }
 
 void APlugin::showScaleNote(int32_t index, char, DisplayText& out) const {
-    writeText(flagText(noteScaleMask_[index - kFirstScaleParameter] != 0), out);
+    writeText(flagText(engine_.scaleNote(index - kFirstScaleParameter)), out);
 }
 
 void APlugin::showShift(int32_t, char, DisplayText& out) const {
-    writeInteger(shift_, out);
+    writeInteger(engine_.shift(), out);
 }
 
 void APlugin::showNoteThreshold(int32_t, char, DisplayText& out) const {
-    writeInteger(noteThreshold_, out);
+    writeInteger(engine_.noteThreshold(), out);
 }
 
 void APlugin::showLfoSweep(int32_t index, char separator, DisplayText& out) const {
@@ -169,8 +170,7 @@ void APlugin::showOutputEnabled(int32_t, char, DisplayText& out) const {
 
 // The bytes of the last message as one hexadecimal number: status, data 1, data 2.
 void APlugin::showLastMessage(int32_t, char, DisplayText& out) const {
-    std::snprintf(out.data(), out.size(), "$%02X%02X%02X",
-                  static_cast<unsigned>(messageBytes_.status.load()),
-                  static_cast<unsigned>(messageBytes_.data1.load()),
-                  static_cast<unsigned>(messageBytes_.data2.load()));
+    const std::array<uint8_t, 3> bytes = engine_.messageBytes();
+    std::snprintf(out.data(), out.size(), "$%02X%02X%02X", static_cast<unsigned>(bytes[0]),
+                  static_cast<unsigned>(bytes[1]), static_cast<unsigned>(bytes[2]));
 }

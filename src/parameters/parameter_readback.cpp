@@ -58,19 +58,19 @@ float APlugin::readQuantized(int32_t index) const {
     return quantize(parameterValues_[index], 127);
 }
 float APlugin::readBypass(int32_t) const {
-    return flag(bypass_);
+    return flag(engine_.bypass());
 }
 float APlugin::readMidiChannel(int32_t) const {
-    return static_cast<float>(midiChannel_ / 15.0);
+    return static_cast<float>(engine_.channel() / 15.0);
 }
 float APlugin::readStatusMode(int32_t) const {
-    return static_cast<float>(statusMode_ / 4.0);
+    return static_cast<float>(engine_.statusMode() / 4.0);
 }
 float APlugin::readPolyphony(int32_t) const {
-    return static_cast<float>(polyphony_ / 23.0);
+    return static_cast<float>(engine_.polyphony() / 23.0);
 }
 float APlugin::readScaleNote(int32_t index) const {
-    return flag(noteScaleMask_[index - kFirstScaleParameter] != 0);
+    return flag(engine_.scaleNote(index - kFirstScaleParameter));
 }
 float APlugin::readLfoSweep(int32_t) const {
     return static_cast<float>(lfo_.sweepTime() / 10.0);

@@ -4,7 +4,6 @@ APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
     : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
     initialized_ = false;
     midiPort_.onInput = MidiInputHandler::bind<&APlugin::enqueueInputMessage>(*this);
-    currentEmitter_ = &bound<&APlugin::emitNothing>;
     suspend();
     lfo_.reseedRandom();
     hasVu(false);

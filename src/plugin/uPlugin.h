@@ -1,18 +1,20 @@
-// The effect: one APlugin is one instance that a host opened. Its operations are spread over the
-// subsystem folders (plugin/, parameters/, engine/); this header holds the whole object so that
-// a reader sees every member in one place.
+// The effect: one APlugin is one instance that a host opened. It adapts the conversion engine,
+// the oscillator, the MIDI device port and the parameter table to the VST 2.x base: it owns them,
+// turns the engine's messages into host events and port writes, and carries the MIDI control
+// input.
 //
-// Threads: the host's audio thread runs process and the emitters; the host's other threads set
-// parameters, select programs and ask for texts. Everything that one side writes and the other
-// reads is Relaxed, so a change takes effect from the next sample on without a lock. State that
-// only the audio thread touches (envelope, pacing counter, note ring, the event records it sends)
-// is plain.
+// Threads: the host's audio thread runs process and through it the engine; the host's other
+// threads set parameters, select programs and ask for texts. Everything that one side writes and
+// the other reads is Relaxed, without a lock; the engine reads its follower settings once per
+// block, so a change to them takes effect from the next block on. The event record that the audio
+// thread sends is its own.
 #pragma once
 
-#include "engine/input_queue.h"
+#include "engine/engine.h"
 #include "lfo/lfo.h"
 #include "midi_port/midi_io.h"
 #include "parameters/parameter_table.h"
+#include "plugin/input_queue.h"
 #include "relaxed.h"
 #include "vst/audio_effect.h"
 
@@ -31,28 +33,10 @@ public:
     char name[kNameCapacity];
 };
 
-// The status byte and the two data bytes of the message event. Parameter application writes
-// some of them, the emitters the others; the record that goes to the host is filled from them
-// on the audio thread only.
-struct MessageBytes {
-    Relaxed<uint8_t> status;
-    Relaxed<uint8_t> data1;
-    Relaxed<uint8_t> data2;
-};
-
-enum StatusMode : uint8_t {
-    kControllerMode = 0,
-    kProgramChangeMode = 1,
-    kChannelPressureMode = 2,
-    kPitchWheelMode = 3,
-    kNoteMode = 4,
-};
-
-class APlugin : public AudioEffectX {
+class APlugin : public AudioEffectX, private MessageSink {
 public:
     static constexpr int32_t kProgramCount = 16;
     static constexpr int32_t kChannelCount = 16;
-    static constexpr int32_t kHeldNoteCapacity = 24;
 
     explicit APlugin(vst::HostCallback host, MidiPlatform& midiPlatform = systemMidiPlatform());
     ~APlugin() override;
@@ -72,7 +56,7 @@ public:
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
 
-    // Audio (engine/process.cpp).
+    // Audio (plugin/audio.cpp).
     void process(float** inputs, float** outputs, int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
 
@@ -88,7 +72,7 @@ public:
     // Lifecycle (plugin/lifecycle.cpp).
     void resume() override;
 
-    // MIDI control (engine/control_input.cpp).
+    // MIDI control (plugin/control_input.cpp).
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                         float opt) override;
     int32_t processEvents(vst::VstEvents* events) override;
@@ -99,21 +83,16 @@ public:
     // Input messages dropped because a burst outgrew the queue.
     uint64_t droppedInputMessages() const { return inputQueue_.dropped(); }
 
-    // All notes off on every channel, to the host and the open output (engine/event_records.cpp).
+    // All notes off on every channel, to the host and the open output (plugin/audio.cpp).
     void sendAllNotesOff();
 
     float parameterValue(int32_t index) const { return parameterValues_[index]; }
     const APluginProgram& program(int32_t index) const { return programs_[index]; }
+    const Engine& engine() const { return engine_; }
 
 private:
-    // The current emitter: one operation of this effect, called with the paced value.
-    using Emitter = void (*)(APlugin& plugin, const float& value);
-    template <void (APlugin::*emit)(const float&)>
-    static void bound(APlugin& plugin, const float& value) {
-        (plugin.*emit)(value);
-    }
-
     void nameProgramsByIndex();
+    void setupEventRecords();
 
     // Parameter application and read-back (parameters/): one operation per parameter each.
     using Applier = void (APlugin::*)(uint32_t index, float value);
@@ -189,92 +168,29 @@ private:
     void showOutputEnabled(int32_t index, char separator, DisplayText& out) const;
     void showLastMessage(int32_t index, char separator, DisplayText& out) const;
 
-    // Engine (engine/).
-    struct BlockSettings {
-        double attack;
-        double decay;
-        int32_t pacingInterval;
-        double rangeScale;
-        double rangeOffset;
-    };
-    struct FollowerState {
-        float envelope;
-        int32_t sampleCounter;
-    };
-    // One block's pass through the follower, run inside the oscillator's loop.
-    struct BlockLoop {
-        APlugin& plugin;
-        const float* input;
-        BlockSettings settings;
-        FollowerState state;
-        void operator()(float oscillator) {
-            plugin.processSample(*input++, oscillator, settings, state);
-        }
-    };
-    BlockSettings blockSettings() const;
-    static int32_t pacingInterval(float samplesPerMessage);
-    void processSample(float sample, float oscillator, const BlockSettings& settings,
-                       FollowerState& state);
-    void setupEventRecords();
-    void emitNothing(const float& value);
-    void emitController(const float& value);
-    void emitProgramOrPressure(const float& value);
-    void emitPitchWheel(const float& value);
-    void emitNote(const float& value);
-    void sendMessageEvent();
-    void sendNoteOff(uint8_t note);
+    // The engine's messages, on the audio thread.
+    void send(const EngineMessage& message) override;
+    void meter(float pacedValue) override;
     void sendToPort(const vst::VstMidiEvent& event);
-    void finishMessage(const float& value);
     void enqueueInputMessage(uint32_t packedMessage);
     void drainInputQueue();
     void retuneOscillator(uint8_t note);
     bool deferDeviceChange(uint32_t index);
     void carryOutDeviceChanges();
 
-    friend class EngineProbe; // lets the engine's tests set derived state directly
-
     // Parameter values: entry 34 holds the last emitted value.
     std::array<Relaxed<float>, kParameterCount> parameterValues_{};
 
-    // Derived state, computed when a parameter is applied and read on every sample.
-    Relaxed<float> rangeScale_ = 0.0f;
-    Relaxed<float> rangeOffset_ = 0.0f;
-    Relaxed<float> samplesPerMessage_ = 0.0f;
-    Relaxed<float> attackCoefficient_ = 0.0f;
-    Relaxed<float> decayCoefficient_ = 0.0f;
-
-    float envelope_ = 0.0f;
-
+    // The record and list through which the audio thread hands each message to the host.
     vst::VstMidiEvent messageEvent_{};
-    vst::VstMidiEvent noteOffEvent_{};
-    MessageBytes messageBytes_;
-    Relaxed<uint8_t> noteOffStatus_ = 0;
-
-    Relaxed<uint8_t> noteThreshold_ = 0;
-    Relaxed<uint8_t> midiChannel_ = 0;
-    Relaxed<uint8_t> statusMode_ = 0;
-    Relaxed<uint8_t> polyphony_ = 0;
-
-    int32_t sampleCounter_ = 0;
-
-    Relaxed<int16_t> shift_ = 0;
-    std::array<uint8_t, kHeldNoteCapacity> heldNotes_{};
-    uint8_t lastNote_ = 0;
-    uint8_t ringIndex_ = 0;
-
     vst::VstEvents messageList_{};
-    vst::VstEvents noteOffList_{};
 
-    Relaxed<bool> bypass_ = false;
     Relaxed<bool> resuming_ = false;
     Relaxed<bool> initialized_ = false;
 
-    Relaxed<Emitter> currentEmitter_ = &bound<&APlugin::emitNothing>;
-
     TMidiIO midiPort_;
     TLFO lfo_;
-
-    std::array<Relaxed<uint8_t>, 12> noteScaleMask_{};
+    Engine engine_{lfo_};
 
     std::array<APluginProgram, kProgramCount> programs_;
 

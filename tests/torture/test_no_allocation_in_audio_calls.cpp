@@ -1,7 +1,7 @@
 // The audio thread must never wait for the heap, whatever the host throws at the effect: the
 // torture runs again on an effect built into this program, with both MIDI ports open, and every
 // heap operation inside process, processReplacing and the delivery of host events is counted.
-#include "engine/counting_allocation.h"
+#include "plugin/counting_allocation.h"
 #include "plugin/uPlugin.h"
 #include "torture/checking_host.h"
 #include "torture/quiet_midi_platform.h"

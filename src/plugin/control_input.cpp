@@ -82,7 +82,7 @@ void APlugin::retuneOscillator(uint8_t note) {
 }
 
 void APlugin::setScaleMask(uint8_t note, bool on) {
-    noteScaleMask_[note % 12] = on ? 1 : 0;
+    engine_.setScaleNote(note % Engine::kPitchClassCount, on);
 }
 
 float APlugin::noteToFrequency(float note) {
