@@ -1,4 +1,5 @@
 #include "plugin/uPlugin.h"
+#include "vst/effect_factory.h"
 
 APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
     : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
@@ -35,4 +36,8 @@ void APlugin::resume() {
         setParameter(i, parameterValues_[i]);
     }
     resuming_ = false;
+}
+
+AudioEffect* createEffect(vst::HostCallback host) {
+    return new APlugin(host);
 }
