@@ -6,6 +6,7 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point. The oscillator runs; the host takes every event list.
+#include "parameters/parameter.h"
 #include "answering_host.h"
 #include "plugin/uPlugin.h"
 #include "torture/hostile_input.h"
@@ -24,8 +25,6 @@ using torture::SampleKind;
 
 constexpr int32_t kBlockSize = 512;
 constexpr std::size_t kSignalLength = 1 << 16;
-constexpr int32_t kLfoAmplitudeParameter = 26;
-constexpr int32_t kLfoFrequencyParameter = 27;
 
 // Notes of 440 Hz that die away, one every 4096 samples: what a host plays, with the envelope
 // rising and falling.
@@ -49,8 +48,8 @@ void inputOfKind(benchmark::State& state, SampleKind kind) {
     torture::QuietMidiPlatform platform;
     auto plugin = std::make_unique<APlugin>(&answeringHost, platform);
     vst::AEffect* effect = plugin->getAeffect();
-    effect->setParameter(effect, kLfoAmplitudeParameter, 0.5f);
-    effect->setParameter(effect, kLfoFrequencyParameter, 0.3f);
+    effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), 0.5f);
+    effect->setParameter(effect, indexOf(Parameter::lfoFrequency), 0.3f);
     torture::Random random(1117);
     std::vector<float> normal = notes();
     std::vector<float> hostile =

@@ -5,6 +5,7 @@
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point (denormals flushed); the bare loop sets up the same environment.
 // The host answers every event list and records nothing; the MIDI ports stay closed.
+#include "parameters/parameter.h"
 #include "answering_host.h"
 #include "plugin/uPlugin.h"
 #include "torture/quiet_midi_platform.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-constexpr int32_t kStatusModeParameter = 2;
-constexpr int32_t kLfoAmplitudeParameter = 26;
-constexpr int32_t kLfoFrequencyParameter = 27;
-constexpr int32_t kLfoWaveformParameter = 28;
 constexpr float kLfoAmplitude = 0.5f;
 constexpr float kLfoFrequency = 0.3f;
 // The program defaults of envelope attack and decay, in seconds.
@@ -59,10 +56,10 @@ void processBlocks(benchmark::State& state, int32_t mode, int32_t waveform, int3
     torture::QuietMidiPlatform platform;
     auto plugin = std::make_unique<APlugin>(&answeringHost, platform);
     vst::AEffect* effect = plugin->getAeffect();
-    effect->setParameter(effect, kStatusModeParameter, static_cast<float>(mode / 4.0));
-    effect->setParameter(effect, kLfoAmplitudeParameter, kLfoAmplitude);
-    effect->setParameter(effect, kLfoFrequencyParameter, kLfoFrequency);
-    effect->setParameter(effect, kLfoWaveformParameter, static_cast<float>(waveform / 8.0));
+    effect->setParameter(effect, indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
+    effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), kLfoAmplitude);
+    effect->setParameter(effect, indexOf(Parameter::lfoFrequency), kLfoFrequency);
+    effect->setParameter(effect, indexOf(Parameter::lfoWaveform), static_cast<float>(waveform / 8.0));
     std::vector<float> input = burstSignal();
     std::vector<float> output(static_cast<std::size_t>(blockSize));
     std::size_t offset = 0;

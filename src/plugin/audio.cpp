@@ -49,7 +49,7 @@ void APlugin::send(const EngineMessage& message) {
 }
 
 void APlugin::meter(float pacedValue) {
-    parameterValues_[kOutputParameter] = pacedValue;
+    parameterValues_[indexOf(Parameter::output)] = pacedValue;
 }
 
 void APlugin::sendToPort(const vst::VstMidiEvent& event) {

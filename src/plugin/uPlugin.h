@@ -14,6 +14,7 @@
 #include "lfo/lfo.h"
 #include "midi_port/midi_io.h"
 #include "parameters/parameter_table.h"
+#include "parameters/parameter_target.h"
 #include "plugin/input_queue.h"
 #include "relaxed.h"
 #include "vst/audio_effect.h"
@@ -33,7 +34,7 @@ public:
     char name[kNameCapacity];
 };
 
-class APlugin : public AudioEffectX, private MessageSink {
+class APlugin : public AudioEffectX, private MessageSink, private ParameterTarget {
 public:
     static constexpr int32_t kProgramCount = 16;
     static constexpr int32_t kChannelCount = 16;
@@ -84,7 +85,7 @@ public:
     uint64_t droppedInputMessages() const { return inputQueue_.dropped(); }
 
     // All notes off on every channel, to the host and the open output (plugin/audio.cpp).
-    void sendAllNotesOff();
+    void sendAllNotesOff() override;
 
     float parameterValue(int32_t index) const { return parameterValues_[index]; }
     const APluginProgram& program(int32_t index) const { return programs_[index]; }
@@ -94,79 +95,59 @@ private:
     void nameProgramsByIndex();
     void setupEventRecords();
 
-    // Parameter application and read-back (parameters/): one operation per parameter each.
-    using Applier = void (APlugin::*)(uint32_t index, float value);
-    using Reader = float (APlugin::*)(int32_t index) const;
-    static const std::array<Applier, 34> kAppliers;
-    static const std::array<Reader, kParameterCount> kReaders;
-    static uint32_t deviceIndex(uint32_t deviceCount, float value);
-    void applyParameter(uint32_t index);
-    void applyBypass(uint32_t index, float value);
-    void applyMidiChannel(uint32_t index, float value);
-    void applyStatusMode(uint32_t index, float value);
-    void applyResolution(uint32_t index, float value);
-    void applyRange(uint32_t index, float value);
-    void applyAttack(uint32_t index, float value);
-    void applyDecay(uint32_t index, float value);
-    void applyControllerNumber(uint32_t index, float value);
-    void applyPolyphony(uint32_t index, float value);
-    void applyVelocity(uint32_t index, float value);
-    void applyScaleNote(uint32_t index, float value);
-    void applyShift(uint32_t index, float value);
-    void applyNoteThreshold(uint32_t index, float value);
-    void applyLfoSweep(uint32_t index, float value);
-    void applyLfoFrequency(uint32_t index, float value);
-    void applyLfoWaveform(uint32_t index, float value);
-    void applyLfoPhase(uint32_t index, float value);
-    void applyInputDevice(uint32_t index, float value);
-    void applyInputEnabled(uint32_t index, float value);
-    void applyOutputDevice(uint32_t index, float value);
-    void applyOutputEnabled(uint32_t index, float value);
-    float readStored(int32_t index) const;
-    float readQuantized(int32_t index) const;
-    float readBypass(int32_t index) const;
-    float readMidiChannel(int32_t index) const;
-    float readStatusMode(int32_t index) const;
-    float readPolyphony(int32_t index) const;
-    float readScaleNote(int32_t index) const;
-    float readLfoSweep(int32_t index) const;
-    float readLfoWaveform(int32_t index) const;
-    float readLfoPhase(int32_t index) const;
-    float readInputDevice(int32_t index) const;
-    float readInputEnabled(int32_t index) const;
-    float readOutputDevice(int32_t index) const;
-    float readOutputEnabled(int32_t index) const;
+    // Where a value to apply comes from: the host (and everything inside the effect), the MIDI
+    // control input, or a host thread that carries out a device change that MIDI asked for.
+    enum class Origin { host, midiControl, deferredDeviceChange };
+    void storeAndApply(int32_t index, float value, Origin origin);
+    void applyParameter(Parameter parameter, Origin origin);
+    void reapplyAfterStatusMode();
 
-    // Parameter display (parameters/parameter_display.cpp): one writer per parameter.
-    using DisplayText = std::array<char, 64>;
-    using DisplayWriter = void (APlugin::*)(int32_t index, char separator, DisplayText& out) const;
-    static const std::array<DisplayWriter, kParameterCount> kDisplayWriters;
-    static void writeNumber(double x, char separator, DisplayText& out);
-    static void writeInteger(int32_t x, DisplayText& out);
-    static void writeText(const char* text, DisplayText& out);
-    void showBypass(int32_t index, char separator, DisplayText& out) const;
-    void showMidiChannel(int32_t index, char separator, DisplayText& out) const;
-    void showStatusMode(int32_t index, char separator, DisplayText& out) const;
-    void showMessageRate(int32_t index, char separator, DisplayText& out) const;
-    void showRangeMax(int32_t index, char separator, DisplayText& out) const;
-    void showPercent(int32_t index, char separator, DisplayText& out) const;
-    void showMilliseconds(int32_t index, char separator, DisplayText& out) const;
-    void showController(int32_t index, char separator, DisplayText& out) const;
-    void showPolyphony(int32_t index, char separator, DisplayText& out) const;
-    void showVelocity(int32_t index, char separator, DisplayText& out) const;
-    void showScaleNote(int32_t index, char separator, DisplayText& out) const;
-    void showShift(int32_t index, char separator, DisplayText& out) const;
-    void showNoteThreshold(int32_t index, char separator, DisplayText& out) const;
-    void showLfoSweep(int32_t index, char separator, DisplayText& out) const;
-    void showLfoAmplitude(int32_t index, char separator, DisplayText& out) const;
-    void showLfoFrequency(int32_t index, char separator, DisplayText& out) const;
-    void showLfoWaveform(int32_t index, char separator, DisplayText& out) const;
-    void showLfoPhase(int32_t index, char separator, DisplayText& out) const;
-    void showInputDevice(int32_t index, char separator, DisplayText& out) const;
-    void showInputEnabled(int32_t index, char separator, DisplayText& out) const;
-    void showOutputDevice(int32_t index, char separator, DisplayText& out) const;
-    void showOutputEnabled(int32_t index, char separator, DisplayText& out) const;
-    void showLastMessage(int32_t index, char separator, DisplayText& out) const;
+    // What the parameter table drives (plugin/parameter_target.cpp).
+    float storedValue(Parameter parameter) const override;
+    void setStoredValue(Parameter parameter, float value) override;
+    float sampleRate() const override;
+    bool resuming() const override;
+    bool bypass() const override;
+    void setBypass(bool on) override;
+    uint8_t midiChannel() const override;
+    void setMidiChannel(uint8_t channel) override;
+    uint8_t statusMode() const override;
+    void setStatusMode(uint8_t mode) override;
+    float samplesPerMessage() const override;
+    void setSamplesPerMessage(float samples) override;
+    float rangeScale() const override;
+    float rangeOffset() const override;
+    void setRange(float scale, float offset) override;
+    void setAttackTime(double seconds, double sampleRate) override;
+    void setDecayTime(double seconds, double sampleRate) override;
+    void setControllerNumber(uint8_t number) override;
+    void setVelocity(uint8_t velocity) override;
+    uint8_t polyphony() const override;
+    void setPolyphony(uint8_t polyphony) override;
+    bool scaleNote(int32_t pitchClass) const override;
+    void setScaleNote(int32_t pitchClass, bool on) override;
+    int16_t shift() const override;
+    void setShift(int16_t semitones) override;
+    uint8_t noteThreshold() const override;
+    void setNoteThreshold(uint8_t note) override;
+    std::array<uint8_t, 3> messageBytes() const override;
+    float lfoSweep() const override;
+    void setLfoSweep(float seconds) override;
+    float lfoAmplitude() const override;
+    void setLfoAmplitude(float amplitude) override;
+    float lfoFrequency() const override;
+    void setLfoFrequency(float hertz) override;
+    int32_t lfoWaveform() const override;
+    void setLfoWaveform(int32_t index) override;
+    const char* lfoWaveformName() const override;
+    float lfoPhase() const override;
+    void setLfoPhase(float phase) override;
+    uint32_t deviceCount(DeviceSide side) const override;
+    uint32_t device(DeviceSide side) const override;
+    void selectDevice(DeviceSide side, uint32_t index) override;
+    void deviceName(DeviceSide side, char* text, std::size_t size) const override;
+    bool deviceEnabled(DeviceSide side) const override;
+    void setDeviceEnabled(DeviceSide side, bool on) override;
 
     // The engine's messages, on the audio thread.
     void send(const EngineMessage& message) override;
@@ -175,7 +156,7 @@ private:
     void enqueueInputMessage(uint32_t packedMessage);
     void drainInputQueue();
     void retuneOscillator(uint8_t note);
-    bool deferDeviceChange(uint32_t index);
+    bool deferDeviceChange(Parameter parameter, Origin origin);
     void carryOutDeviceChanges();
 
     // Parameter values: entry 34 holds the last emitted value.

@@ -1,5 +1,6 @@
 // What applying and reading back does to the stored parameter values and to the values of the
 // current program, which a host can only see later, when the values are applied again.
+#include "parameters/parameter.h"
 #include "midi_port/fake_midi_platform.h"
 #include "plugin/uPlugin.h"
 
@@ -160,7 +161,7 @@ TEST_F(StoredValues, SelectingAProgramMakesItsValuesTheStoredOnesUnchanged) {
         plugin->setProgram(program);
         const auto selected = program == 1 ? programOne : programTwo;
         EXPECT_EQ(programValues(program), selected) << "program " << program;
-        for (int32_t i = 0; i < kOutputParameter; ++i) {
+        for (int32_t i = 0; i < indexOf(Parameter::output); ++i) {
             EXPECT_EQ(plugin->parameterValue(i), selected[static_cast<size_t>(i)])
                 << "program " << program << " index " << i;
         }

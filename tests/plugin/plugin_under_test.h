@@ -12,16 +12,6 @@
 #include <memory>
 #include <vector>
 
-enum Parameter : int32_t {
-    kStatusModeParameter = 2,
-    kResolutionParameter = 3,
-    kAttackParameter = 6,
-    kDecayParameter = 7,
-    kPolyphonyParameter = 9,
-    kNoteThresholdParameter = 24,
-    kOutputEnabledParameter = 33,
-};
-
 class PluginUnderTest {
 public:
     PluginUnderTest() { host_.clear(); }
@@ -31,29 +21,29 @@ public:
 
     void set(int32_t parameter, float value) { plugin_->setParameter(parameter, value); }
     void selectMode(StatusMode mode) {
-        set(kStatusModeParameter, static_cast<float>(int{mode} / 4.0));
+        set(indexOf(Parameter::statusMode), static_cast<float>(int{mode} / 4.0));
     }
     void selectPolyphony(int polyphony) {
-        set(kPolyphonyParameter, static_cast<float>(polyphony / 23.0));
+        set(indexOf(Parameter::notePolyphony), static_cast<float>(polyphony / 23.0));
     }
     void allowPitchClasses(const std::vector<int>& classes) {
         for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
             const bool allowed =
                 std::find(classes.begin(), classes.end(), pitchClass) != classes.end();
-            set(kFirstScaleParameter + pitchClass, allowed ? 1.0f : 0.0f);
+            set(indexOf(scaleNoteOf(pitchClass)), allowed ? 1.0f : 0.0f);
         }
     }
-    void openOutputPort() { set(kOutputEnabledParameter, 1.0f); }
+    void openOutputPort() { set(indexOf(Parameter::outputEnabled), 1.0f); }
 
     // At one sample per second the shortest envelope time, a millisecond, leaves nothing of a
     // step, and resolution 1 emits on every sample: every paced value is the magnitude of its
     // input sample (the default range passes it on unchanged, the oscillator is silent).
     void followInputAtOnce() {
         plugin_->setSampleRate(1.0f);
-        set(kAttackParameter, 0.0f);
-        set(kDecayParameter, 0.0f);
-        set(kResolutionParameter, 1.0f);
-        set(kNoteThresholdParameter, 0.0f);
+        set(indexOf(Parameter::envelopeAttack), 0.0f);
+        set(indexOf(Parameter::envelopeDecay), 0.0f);
+        set(indexOf(Parameter::resolution), 1.0f);
+        set(indexOf(Parameter::noteThreshold), 0.0f);
         clearSent();
     }
 

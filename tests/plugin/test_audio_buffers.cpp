@@ -1,3 +1,4 @@
+#include "parameters/parameter.h"
 #include "plugin/plugin_under_test.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@ constexpr float kUntouched = 7.0f;
 // An envelope with memory and a pause between messages.
 void prepare(PluginUnderTest& engine) {
     engine.followInputAtOnce();
-    engine.set(kAttackParameter, 0.002f);
-    engine.set(kDecayParameter, 0.004f);
-    engine.set(kResolutionParameter, 0.99f);
+    engine.set(indexOf(Parameter::envelopeAttack), 0.002f);
+    engine.set(indexOf(Parameter::envelopeDecay), 0.004f);
+    engine.set(indexOf(Parameter::resolution), 0.99f);
 }
 
 // The messages of the reference path: `process` with separate buffers.

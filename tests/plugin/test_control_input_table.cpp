@@ -1,6 +1,7 @@
 // Every kind of MIDI message through both roads into the effect: host event lists and short
 // messages at the hardware input. Each case compares what the effect shows after the message with
 // what it showed before, changed only as the message's rule says.
+#include "parameters/parameter.h"
 #include "plugin/test_control_input_observation.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ Observation expectedAfter(const Observation& before, const ControlCase& control)
     case Effect::parameter: {
         const float value = controllerValue(control.messages.back()[2]);
         after.program[control.target] = value;
-        if (control.target != kOutputParameter) {
+        if (control.target != indexOf(Parameter::output)) {
             after.stored[control.target] = value;
         }
         break;
@@ -194,7 +195,7 @@ protected:
     // case could not fail.
     void prepareFor(const ControlCase& control) {
         if (control.effect == Effect::maskOff || control.effect == Effect::maskOn) {
-            effect.set(kFirstScaleParameter + control.target,
+            effect.set(indexOf(scaleNoteOf(control.target)),
                        control.effect == Effect::maskOn ? 0.0f : 1.0f);
         } else if (control.effect == Effect::parameter) {
             // Both values keep the input open and the oscillator running.

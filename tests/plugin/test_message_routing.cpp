@@ -1,3 +1,4 @@
+#include "parameters/parameter.h"
 #include "plugin/plugin_under_test.h"
 
 #include <gtest/gtest.h>
@@ -100,9 +101,9 @@ TEST(MessageRouting, TheMeterIsTheOutputParameterButNotTheProgramsValue) {
 
         effect.run({test.input});
 
-        EXPECT_EQ(effect.plugin().parameterValue(kOutputParameter), test.input);
-        EXPECT_EQ(effect.plugin().program(0).values[kOutputParameter], 0.0f);
-        EXPECT_EQ(effect.plugin().getParameter(kOutputParameter), test.answered);
+        EXPECT_EQ(effect.plugin().parameterValue(indexOf(Parameter::output)), test.input);
+        EXPECT_EQ(effect.plugin().program(0).values[indexOf(Parameter::output)], 0.0f);
+        EXPECT_EQ(effect.plugin().getParameter(indexOf(Parameter::output)), test.answered);
     }
 }
 

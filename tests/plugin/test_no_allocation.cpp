@@ -1,5 +1,6 @@
 // The audio thread must never wait for the heap. The host and the MIDI platform here only count
 // what reaches them, so that every allocation seen comes from the effect itself.
+#include "parameters/parameter.h"
 #include "counting_allocation.h"
 #include "plugin/uPlugin.h"
 #include "torture/quiet_midi_platform.h"
@@ -27,13 +28,6 @@ intptr_t VST_CALLBACK countingHost(vst::AEffect*, int32_t opcode, int32_t, intpt
     }
 }
 
-constexpr int32_t kStatusModeParameter = 2;
-constexpr int32_t kResolutionParameter = 3;
-constexpr int32_t kThresholdParameter = 24;
-constexpr int32_t kLfoAmplitudeParameter = 26;
-constexpr int32_t kLfoFrequencyParameter = 27;
-constexpr int32_t kLfoWaveformParameter = 28;
-constexpr int32_t kOutputEnabledParameter = 33;
 constexpr int32_t kStatusModeCount = 5;
 constexpr int32_t kWaveformCount = 9;
 constexpr int32_t kBlockSize = 4096;
@@ -51,14 +45,14 @@ std::vector<float> burstInput() {
 class NoAllocation : public testing::Test {
 protected:
     void SetUp() override {
-        plugin.setParameter(kOutputEnabledParameter, 1.0f);
-        plugin.setParameter(kResolutionParameter, 1.0f);
-        plugin.setParameter(kThresholdParameter, 0.0f);
+        plugin.setParameter(indexOf(Parameter::outputEnabled), 1.0f);
+        plugin.setParameter(indexOf(Parameter::resolution), 1.0f);
+        plugin.setParameter(indexOf(Parameter::noteThreshold), 0.0f);
         for (int32_t pitchClass = 0; pitchClass < 12; ++pitchClass) {
-            plugin.setParameter(kFirstScaleParameter + pitchClass, 1.0f);
+            plugin.setParameter(indexOf(scaleNoteOf(pitchClass)), 1.0f);
         }
-        plugin.setParameter(kLfoAmplitudeParameter, 0.5f);
-        plugin.setParameter(kLfoFrequencyParameter, 0.3f);
+        plugin.setParameter(indexOf(Parameter::lfoAmplitude), 0.5f);
+        plugin.setParameter(indexOf(Parameter::lfoFrequency), 0.3f);
     }
 
     torture::QuietMidiPlatform platform;
@@ -97,8 +91,8 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
     for (int32_t mode = 0; mode < kStatusModeCount; ++mode) {
         for (int32_t waveform = 0; waveform < kWaveformCount; ++waveform) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", waveform " << waveform);
-            plugin.setParameter(kStatusModeParameter, static_cast<float>(mode / 4.0));
-            plugin.setParameter(kLfoWaveformParameter, static_cast<float>(waveform / 8.0));
+            plugin.setParameter(indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
+            plugin.setParameter(indexOf(Parameter::lfoWaveform), static_cast<float>(waveform / 8.0));
             float* in = input.data();
             float* out = output.data();
             const std::size_t deliveriesBefore = hostDeliveries;

@@ -1,5 +1,6 @@
 // Audio as no sane host sends it, and as every host sends it for hours: every block size, every
 // sample rate, samples that are no numbers or out of all proportion, and long silence.
+#include "parameters/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/torture_scenarios.h"
 
@@ -11,8 +12,6 @@
 namespace torture {
 namespace {
 
-constexpr int32_t kStatusModeParameter = 2;
-constexpr int32_t kOutputParameter = 34;
 constexpr int32_t kBlock = 512;
 
 // The default program sends one message per pacing interval of the default resolution.
@@ -72,7 +71,7 @@ TEST_F(Audio, AMinuteOfSilenceAfterALoudSecond) {
     feedSteady(effect, 0.0f, static_cast<int64_t>(kRate));
     EXPECT_NEAR(static_cast<double>(midiEventsReceived() - before), messagesPerSecond(kRate), 1.0);
     EXPECT_EQ(lastMidiMessage(), (MidiBytes{0xB0, 0, 0}));
-    EXPECT_EQ(effect.get(kOutputParameter), 0.0f);
+    EXPECT_EQ(effect.get(indexOf(Parameter::output)), 0.0f);
 }
 
 class HostileSamples : public BuiltPlugin,
@@ -83,14 +82,14 @@ class HostileSamples : public BuiltPlugin,
 TEST_P(HostileSamples, LeaveNoTraceInTheConversion) {
     const auto [mode, kind] = GetParam();
     const float modeValue = static_cast<float>(mode / 4.0);
-    effect.set(kStatusModeParameter, modeValue);
+    effect.set(indexOf(Parameter::statusMode), modeValue);
     feedKind(effect, kind, 44100, random);
     feedSteady(effect, 0.5f, 2 * 44100);
     const MidiBytes afterHostile = lastMidiMessage();
 
     EffectDriver fresh = openBuiltPlugin();
     ASSERT_NE(fresh.effect(), nullptr);
-    fresh.set(kStatusModeParameter, modeValue);
+    fresh.set(indexOf(Parameter::statusMode), modeValue);
     feedSteady(fresh, 0.5f, 2 * 44100);
     EXPECT_EQ(afterHostile, lastMidiMessage());
     expectParameterAnswersInRange(effect);
