@@ -38,10 +38,10 @@ TEST_F(ControlInput, PackedNoteOnRetunesTheOscillatorTo130Hz) {
 TEST_F(ControlInput, InputMessagesWaitForTheNextBlock) {
     ASSERT_TRUE(effect.deliver({0xB0, 7, 127}));
     ASSERT_TRUE(effect.deliver({0x91, 61, 100}));
-    EXPECT_NE(effect.plugin().parameterValue(7), 1.0f);
+    EXPECT_NE(effect.plugin().parameterValue(indexOf(Parameter::envelopeDecay)), 1.0f);
     EXPECT_EQ(effect.get(indexOf(scaleNoteOf(1))), 0.0f);
     effect.processSilence(1);
-    EXPECT_EQ(effect.plugin().parameterValue(7), 1.0f);
+    EXPECT_EQ(effect.plugin().parameterValue(indexOf(Parameter::envelopeDecay)), 1.0f);
     EXPECT_EQ(effect.get(indexOf(scaleNoteOf(1))), 1.0f);
 }
 
