@@ -144,5 +144,63 @@ TEST_F(Conversion, NoteModeShiftsEveryNote) {
     EXPECT_EQ(plugin.feed(input), rules::Notes(notes).run(engine, input));
 }
 
+// A host places each event at its deltaFrames within the block: in blocks of any size every
+// message lands on the sample that produced it, the note-off and note-on of note mode alike.
+TEST(ConversionInBlocks, EveryMessageLandsOnItsSampleWhateverTheBlockSize) {
+    const std::vector<float> input = loudThenQuietThenSilent();
+    rules::Engine controllerEngine({.resolution = 0.995f});
+    const auto controllers = rules::continuousMessages(controllerEngine, input, [](float value) {
+        return MidiBytes{0xB0, 0, static_cast<uint8_t>(rules::truncated(value, 127))};
+    });
+    // Program 0's scale mask: d#, f, g and g#; its threshold Round(0.04 x 127) = 5.
+    rules::NoteSettings noteSettings{.velocity = 127, .threshold = 5};
+    for (size_t pitchClass : {3, 5, 7, 8}) {
+        noteSettings.scaleMask[pitchClass] = true;
+    }
+    rules::Engine noteEngine({.resolution = 0.9999f});
+    const auto notes = rules::Notes(noteSettings).run(noteEngine, input);
+    ASSERT_GT(notes.size(), 6u);
+
+    for (size_t blockSize : {1, 3, 64, 512, 4096}) {
+        SCOPED_TRACE(blockSize);
+        PluginInstance controllerMode;
+        ASSERT_TRUE(controllerMode.opened());
+        controllerMode.set(3, 0.995f);
+        EXPECT_EQ(controllerMode.feed(input, blockSize), controllers);
+
+        PluginInstance noteMode;
+        ASSERT_TRUE(noteMode.opened());
+        noteMode.set(2, 1.0f);
+        noteMode.set(3, 0.9999f);
+        EXPECT_EQ(noteMode.feed(input, blockSize), notes);
+    }
+}
+
+// All-notes-off that a host request or closing sends leaves outside any block: at 0.
+TEST_F(Conversion, EventsSentOutsideTheAudioCallCarryNoOffset) {
+    plugin.set(3, 1.0f);
+    plugin.feed(steady(0.5f, 512), 512);
+    plugin.host.clearRecords();
+
+    plugin.set(1, 0.5f);
+    // A channel change from the host's MIDI: controller 1 on channel 1.
+    vst::VstMidiEvent channelChange{};
+    channelChange.type = vst::kVstMidiType;
+    channelChange.byteSize = sizeof channelChange;
+    channelChange.midiData[0] = static_cast<char>(0xB0);
+    channelChange.midiData[1] = 1;
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&channelChange);
+    plugin.host.dispatch(vst::effProcessEvents, 0, 0, &list);
+    EXPECT_EQ(plugin.host.close(), 1);
+
+    const std::vector<ReceivedMidi> received = plugin.host.midi();
+    EXPECT_EQ(bytesOf(received), allNotesOffBursts(3));
+    for (const ReceivedMidi& midi : received) {
+        EXPECT_EQ(midi.deltaFrames, 0);
+    }
+}
+
 } // namespace
 } // namespace vorbel::test
