@@ -12,9 +12,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
-# The workflows build and test with as many jobs as there are processors.
-CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
-CTEST_PARALLEL_LEVEL=$(nproc)
+# The workflows build and test with as many jobs as there are processors, unless told otherwise.
+CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 fuzz_seconds=${VORBEL_FUZZ_SECONDS:-60}
 fuzz_targets=(fuzz_dispatcher fuzz_midi_input)
