@@ -68,7 +68,7 @@ char* writeMagnitude(float magnitude, int decimals, char* out, char* last) {
 }
 
 // The text lies in `buffer` unless it is a constant.
-std::string_view writeNumber(float x, char separator, char (&buffer)[numberTextCapacity]) {
+std::string_view writeNumber(float x, char separator, char (&buffer)[kNumberTextCapacity]) {
     if (std::isnan(x)) {
         return "nan";
     }
@@ -95,7 +95,7 @@ void numberText(float x, char separator, char* out, std::size_t size) {
     if (size == 0) {
         return;
     }
-    char buffer[numberTextCapacity];
+    char buffer[kNumberTextCapacity];
     const std::string_view text = writeNumber(x, separator, buffer);
     const std::size_t length = std::min(text.size(), size - 1);
     std::copy_n(text.data(), length, out);
