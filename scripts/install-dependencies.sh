@@ -5,13 +5,13 @@ set -euo pipefail
 
 # Building the Linux library and the tools, and making the example recording.
 packages=(cmake g++ pkg-config python3 googletest libgtest-dev libbenchmark-dev librtmidi-dev
-          libsndfile1-dev sox)
+          libasound2-dev libsndfile1-dev sox)
 if [ "${1:-all}" = all ]; then
     packages+=(
         clang libclang-rt-14-dev
         g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
         wine wine32:i386 wine64
-        jackd2 python3-mido dpf-plugins-vst time
+        jackd2 libjack-jackd2-dev ardour python3-mido dpf-plugins-vst time hydrogen-drumkits
     )
 fi
 

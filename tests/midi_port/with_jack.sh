@@ -30,7 +30,11 @@ export JACK_DEFAULT_SERVER JACK_NO_AUDIO_RESERVATION
 if ! command -v jackd >/dev/null 2>&1 || ! command -v jack_wait >/dev/null 2>&1; then
     VORBEL_JACK_STATUS="jackd or jack_wait is not installed (Debian package jackd2)"
 else
-    jackd --no-realtime -n "$server" -d dummy >"$log" 2>&1 &
+    # A test that needs a particular server adds options for jackd (VORBEL_JACKD_OPTIONS) and for
+    # its dummy driver (VORBEL_JACK_DUMMY_OPTIONS), split into words.
+    # shellcheck disable=SC2086
+    jackd --no-realtime $VORBEL_JACKD_OPTIONS -n "$server" -d dummy $VORBEL_JACK_DUMMY_OPTIONS \
+        >"$log" 2>&1 &
     jack_pid=$!
     if jack_wait --server "$server" --wait --timeout 10 >/dev/null 2>&1; then
         VORBEL_JACK_STATUS=running
