@@ -6,8 +6,9 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point. The oscillator runs; the host takes every event list.
-#include "answering_host.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
+#include "torture/checking_host.h"
 #include "torture/hostile_input.h"
 #include "torture/quiet_midi_platform.h"
 
@@ -24,8 +25,6 @@ using torture::SampleKind;
 
 constexpr int32_t kBlockSize = 512;
 constexpr std::size_t kSignalLength = 1 << 16;
-constexpr int32_t kLfoAmplitudeParameter = 26;
-constexpr int32_t kLfoFrequencyParameter = 27;
 
 // Notes of 440 Hz that die away, one every 4096 samples: what a host plays, with the envelope
 // rising and falling.
@@ -47,10 +46,10 @@ double secondsOfBlock(vst::AEffect* effect, float* input, float* output) {
 
 void inputOfKind(benchmark::State& state, SampleKind kind) {
     torture::QuietMidiPlatform platform;
-    auto plugin = std::make_unique<APlugin>(&answeringHost, platform);
+    auto plugin = std::make_unique<APlugin>(&torture::checkingHost, platform);
     vst::AEffect* effect = plugin->getAeffect();
-    effect->setParameter(effect, kLfoAmplitudeParameter, 0.5f);
-    effect->setParameter(effect, kLfoFrequencyParameter, 0.3f);
+    effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), 0.5f);
+    effect->setParameter(effect, indexOf(Parameter::lfoFrequency), 0.3f);
     torture::Random random(1117);
     std::vector<float> normal = notes();
     std::vector<float> hostile =

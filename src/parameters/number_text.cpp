@@ -54,10 +54,10 @@ SevenDigits sevenDigits(float magnitude) {
 // Rounds the seven digits to the given decimals, a half going to the even neighbour, and writes
 // them with the point before the last `decimals` of them. With at most six decimals and a
 // magnitude above 10^-6, at most six digits are cut, so the divisor fits in 32 bits; at most 41
-// digits are written (the largest float), which `numberTextCapacity` holds with sign and point.
+// digits are written (the largest float), which `kNumberTextCapacity` holds with sign and point.
 char* writeMagnitude(float magnitude, int decimals, char* out) {
     const SevenDigits rounded = sevenDigits(magnitude);
-    char digits[numberTextCapacity];
+    char digits[kNumberTextCapacity];
     char* digitsEnd = digits;
     const int cut = -decimals - rounded.lastPower;
     if (cut > 0) {
@@ -85,7 +85,7 @@ char* writeMagnitude(float magnitude, int decimals, char* out) {
 }
 
 // The text lies in `buffer` unless it is a constant.
-std::string_view writeNumber(float x, char separator, char (&buffer)[numberTextCapacity]) {
+std::string_view writeNumber(float x, char separator, char (&buffer)[kNumberTextCapacity]) {
     if (std::isnan(x)) {
         return "nan";
     }
@@ -112,7 +112,7 @@ void numberText(float x, char separator, char* out, std::size_t size) {
     if (size == 0) {
         return;
     }
-    char buffer[numberTextCapacity];
+    char buffer[kNumberTextCapacity];
     const std::string_view text = writeNumber(x, separator, buffer);
     const std::size_t length = std::min(text.size(), size - 1);
     std::copy_n(text.data(), length, out);

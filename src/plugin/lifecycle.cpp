@@ -1,10 +1,10 @@
 #include "plugin/uPlugin.h"
+#include "vst/effect_factory.h"
 
 APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
     : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
     initialized_ = false;
     midiPort_.onInput = MidiInputHandler::bind<&APlugin::enqueueInputMessage>(*this);
-    currentEmitter_ = &bound<&APlugin::emitNothing>;
     suspend();
     lfo_.reseedRandom();
     hasVu(false);
@@ -36,4 +36,8 @@ void APlugin::resume() {
         setParameter(i, parameterValues_[i]);
     }
     resuming_ = false;
+}
+
+AudioEffect* createEffect(vst::HostCallback host) {
+    return new APlugin(host);
 }

@@ -1,6 +1,6 @@
 // The library's exported entry point. Older hosts look up `main`, newer ones `VSTPluginMain`;
 // both names lead to this one function, and nothing else leaves the library.
-#include "plugin/uPlugin.h"
+#include "vst/effect_factory.h"
 #include "vst/float_environment.h"
 
 #if defined(_WIN32)
@@ -16,7 +16,7 @@ extern "C" VORBEL_EXPORT vst::AEffect* VST_CALLBACK VSTPluginMain(vst::HostCallb
     FloatEnvironmentGuard guard;
     // No exception may cross into the host.
     try {
-        return (new APlugin(host))->getAeffect();
+        return createEffect(host)->getAeffect();
     } catch (...) {
         return nullptr;
     }

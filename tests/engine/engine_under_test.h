@@ -1,99 +1,108 @@
-// One effect with a recording host and a fake MIDI platform that has one output device, plus the
-// settings and input helpers that the engine's tests share.
+// One engine with its own oscillator and a sink that records what it hands on, plus the settings
+// and input helpers that the engine's tests share.
 #pragma once
 
-#include "engine_probe.h"
-#include "recording_host.h"
+#include "engine/engine.h"
+#include "engine/test_inputs.h"
+#include "lfo/lfo.h"
+#include "midi_port/short_message.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
 #include <vector>
 
-enum Parameter : int32_t {
-    kBypass = 0,
-    kMidiChannel = 1,
-    kStatusMode = 2,
-    kResolution = 3,
-    kControllerNumber = 8,
-    kPolyphony = 9,
-    kVelocity = 10,
-    kShift = 23,
-    kNoteThreshold = 24,
-    kLfoSweep = 25,
-    kLfoAmplitude = 26,
-    kLfoFrequency = 27,
-    kLfoWaveform = 28,
-    kLfoPhase = 29,
-    kOutputEnabled = 33,
+// One message as the engine made it: only the bytes its status byte calls for, so that the data 2
+// of program change and channel pressure, which the engine never sets, is not compared.
+struct Message {
+    std::vector<int> bytes;
+
+    bool operator==(const Message&) const = default;
 };
 
-inline std::vector<int> allPitchClasses() {
-    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+inline Message midi(std::initializer_list<int> bytes) {
+    return {bytes};
 }
 
-// An input sample that, paced unchanged, gives trunc(v x 127) = steps: a controller value, a
-// program, a note.
-inline float valueInput(int steps) {
-    return static_cast<float>((steps + 0.5) / 127);
-}
-
-// A sine burst every 256 samples that dies away within it, so that the envelope both rises and
-// falls.
-inline std::vector<float> decayingBursts(std::size_t length) {
-    std::vector<float> samples(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        const double t = static_cast<double>(i % 256);
-        samples[i] = static_cast<float>(std::sin(t * 0.2) * std::exp(-t / 48));
+inline std::ostream& operator<<(std::ostream& out, const Message& message) {
+    out << std::hex;
+    for (int byte : message.bytes) {
+        out << ' ' << byte;
     }
-    return samples;
+    return out << std::dec;
 }
+
+class RecordingSink final : public MessageSink {
+public:
+    void send(const EngineMessage& message) override {
+        const std::vector<int> all = {message.status, message.data1, message.data2};
+        messages.push_back(
+            {std::vector<int>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(
+                                                             shortMessageLength(message.status)))});
+        registers.push_back({message.status, message.data1, message.data2});
+        frameOffsets.push_back(message.frameOffset);
+    }
+    void meter(float pacedValue) override { lastMeter = pacedValue; }
+
+    std::vector<Message> messages;
+    std::vector<std::vector<int>> registers; // all three bytes
+    std::vector<int32_t> frameOffsets;
+    std::optional<float> lastMeter;
+};
 
 class EngineUnderTest {
 public:
-    EngineUnderTest() { host_.clear(); }
+    // A sample rate of one sample per second makes a time in seconds a count of samples.
+    static constexpr double kSampleRate = 1.0;
 
-    APlugin& plugin() { return *plugin_; }
-    EngineProbe& probe() { return probe_; }
-    const FakeMidiPlatform& platform() const { return platform_; }
+    // Controller 0 on channel 0, as the engine of a fresh effect.
+    EngineUnderTest() { selectMode(kControllerMode); }
 
-    void set(int32_t parameter, float value) { plugin_->setParameter(parameter, value); }
-    void selectMode(StatusMode mode) { set(kStatusMode, static_cast<float>(int{mode} / 4.0)); }
-    void selectChannel(int channel) { set(kMidiChannel, static_cast<float>(channel / 15.0)); }
-    void selectPolyphony(int polyphony) { set(kPolyphony, static_cast<float>(polyphony / 23.0)); }
-    void selectShift(int semitones) { set(kShift, static_cast<float>(semitones / 48.0 + 0.5)); }
+    Engine& engine() { return engine_; }
+    TLFO& oscillator() { return oscillator_; }
+
+    void selectMode(StatusMode mode) {
+        engine_.setStatusMode(mode);
+        engine_.setChannel(channel_);
+    }
+    void selectChannel(int channel) {
+        channel_ = static_cast<uint8_t>(channel);
+        engine_.setChannel(channel_);
+    }
     void allowPitchClasses(const std::vector<int>& classes) {
         for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
-            const bool allowed =
-                std::find(classes.begin(), classes.end(), pitchClass) != classes.end();
-            set(kFirstScaleParameter + pitchClass, allowed ? 1.0f : 0.0f);
+            engine_.setScaleNote(
+                pitchClass, std::find(classes.begin(), classes.end(), pitchClass) != classes.end());
         }
     }
-    void openOutputPort() { set(kOutputEnabled, 1.0f); }
+    // The times after which a step has shrunk to 1 %: c^samples = 0.01. A coefficient of 0 is a
+    // time of 0.
+    void setEnvelopeCoefficients(float attack, float decay) {
+        engine_.setAttackTime(samplesToOnePercent(attack), kSampleRate);
+        engine_.setDecayTime(samplesToOnePercent(decay), kSampleRate);
+    }
 
     // The envelope takes each sample's magnitude at once and the range passes it on unchanged, so
     // every paced value is the magnitude of its input sample (the oscillator is silent unless a
     // test gives it an amplitude).
     void followInputAtOnce(float samplesPerMessage) {
-        probe_.setEnvelopeCoefficients(0.0f, 0.0f);
-        probe_.setRange(1.0f, 0.0f);
-        probe_.setSamplesPerMessage(samplesPerMessage);
+        setEnvelopeCoefficients(0.0f, 0.0f);
+        engine_.setRange(1.0f, 0.0f);
+        engine_.setSamplesPerMessage(samplesPerMessage);
     }
 
     void run(const std::vector<float>& input, std::size_t blockSize = 4096) {
-        std::vector<float> samples = input;
-        std::vector<float> output(samples.size());
-        for (std::size_t start = 0; start < samples.size(); start += blockSize) {
-            float* in = samples.data() + start;
-            float* out = output.data() + start;
-            const std::size_t length = std::min(blockSize, samples.size() - start);
-            plugin_->process(&in, &out, static_cast<int32_t>(length));
+        for (std::size_t start = 0; start < input.size(); start += blockSize) {
+            const std::size_t length = std::min(blockSize, input.size() - start);
+            engine_.process(input.data() + start, static_cast<int32_t>(length), sink_);
         }
     }
 
-    // What left the effect during each sample, the input given one sample per block.
+    // What the engine made during each sample, the input given one sample per block.
     std::vector<std::vector<Message>> runSampleBySample(const std::vector<float>& input) {
         std::vector<std::vector<Message>> perSample;
         for (float sample : input) {
@@ -104,14 +113,25 @@ public:
         return perSample;
     }
 
-    std::vector<Message> sent() const { return host_.messages(); }
-    void clearSent() { host_.clear(); }
-    const std::vector<Delivery>& deliveries() const { return host_.deliveries(); }
-    const std::vector<int32_t>& hostOpcodes() const { return host_.opcodes(); }
+    void processBlock(const float* input, int32_t frames) { engine_.process(input, frames, sink_); }
+
+    std::vector<Message> sent() const { return sink_.messages; }
+    const RecordingSink& sink() const { return sink_; }
+    std::optional<float> meter() const { return sink_.lastMeter; }
+    // The meter stays: it is state of the effect, not a message.
+    void clearSent() {
+        sink_.messages.clear();
+        sink_.registers.clear();
+        sink_.frameOffsets.clear();
+    }
 
 private:
-    FakeMidiPlatform platform_{{}, {"Out A"}};
-    RecordingHost host_{platform_};
-    std::unique_ptr<APlugin> plugin_ = host_.open(platform_);
-    EngineProbe probe_{*plugin_};
+    static double samplesToOnePercent(float coefficient) {
+        return coefficient == 0.0f ? 0.0 : std::log(0.01) / std::log(double{coefficient});
+    }
+
+    TLFO oscillator_;
+    Engine engine_{oscillator_};
+    RecordingSink sink_;
+    uint8_t channel_ = 0;
 };

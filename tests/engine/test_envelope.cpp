@@ -52,12 +52,12 @@ TEST(Envelope, FollowsTheMagnitudeWithAttackAndDecay) {
     for (const EnvelopeCase& test : kEnvelopeCases) {
         SCOPED_TRACE(test.name);
         EngineUnderTest engine;
-        engine.probe().setEnvelopeCoefficients(test.attack, test.decay);
+        engine.setEnvelopeCoefficients(test.attack, test.decay);
 
         std::vector<float> envelope;
         for (float sample : test.input) {
             engine.run({sample});
-            envelope.push_back(engine.probe().envelope());
+            envelope.push_back(engine.engine().envelope());
         }
 
         EXPECT_EQ(envelope, test.expected);
@@ -67,12 +67,12 @@ TEST(Envelope, FollowsTheMagnitudeWithAttackAndDecay) {
 TEST(Envelope, ANaNSampleLeavesTheMessagesFinite) {
     EngineUnderTest engine;
     engine.followInputAtOnce(0.0f);
-    engine.probe().setEnvelopeCoefficients(0.0f, 0.5f);
+    engine.setEnvelopeCoefficients(0.0f, 0.5f);
 
     engine.run({1.0f, kNaN, kNaN});
 
-    EXPECT_EQ(engine.sent(), (std::vector<Message>{toHost({0xB0, 0, 127}), toHost({0xB0, 0, 63}),
-                                                   toHost({0xB0, 0, 31})}));
+    EXPECT_EQ(engine.sent(), (std::vector<Message>{midi({0xB0, 0, 127}), midi({0xB0, 0, 63}),
+                                                   midi({0xB0, 0, 31})}));
 }
 
 struct RangeCase {
@@ -94,15 +94,15 @@ TEST(Envelope, TheSumWithTheOscillatorIsScaledOffsetAndLimitedToOne) {
                                         << ", offset " << test.offset);
         EngineUnderTest engine;
         // A square wave at phase 0.5 that does not move holds its amplitude from the first sample.
-        engine.set(kLfoSweep, 0.0f);
-        engine.set(kLfoWaveform, 7 / 8.0f);
-        engine.set(kLfoAmplitude, 0.25f);
+        engine.oscillator().setSweep(0.0f);
+        engine.oscillator().setWaveform(7);
+        engine.oscillator().setAmplitude(0.25f);
         engine.followInputAtOnce(0.0f);
-        engine.probe().setRange(test.scale, test.offset);
+        engine.engine().setRange(test.scale, test.offset);
 
         engine.run({test.input});
 
-        EXPECT_EQ(engine.probe().storedOutput(), test.paced);
+        EXPECT_EQ(engine.meter(), test.paced);
     }
 }
 
@@ -115,31 +115,27 @@ struct IdleBlock {
 const std::vector<IdleBlock> kIdleBlocks = {
     {"bypassed block",
      [](EngineUnderTest& engine, std::vector<float>& samples) {
-         engine.set(kBypass, 1.0f);
+         engine.engine().setBypass(true);
          engine.run(samples);
-         engine.set(kBypass, 0.0f);
+         engine.engine().setBypass(false);
      }},
     {"block of 0 samples",
      [](EngineUnderTest& engine, std::vector<float>& samples) {
-         float* in = samples.data();
-         float* out = samples.data();
-         engine.plugin().process(&in, &out, 0);
+         engine.processBlock(samples.data(), 0);
      }},
     {"block of -5 samples",
      [](EngineUnderTest& engine, std::vector<float>& samples) {
-         float* in = samples.data();
-         float* out = samples.data();
-         engine.plugin().process(&in, &out, -5);
+         engine.processBlock(samples.data(), -5);
      }},
 };
 
 // Memory in the envelope, a running sine and a counter between pacing points, so that anything
 // that moves shows in the messages that follow.
 void prepareRunningEngine(EngineUnderTest& engine) {
-    engine.set(kLfoAmplitude, 0.5f);
-    engine.set(kLfoFrequency, 0.3f);
+    engine.oscillator().setAmplitude(0.5f);
+    engine.oscillator().setFrequency(16.0f);
     engine.followInputAtOnce(2.5f);
-    engine.probe().setEnvelopeCoefficients(0.5f, 0.75f);
+    engine.setEnvelopeCoefficients(0.5f, 0.75f);
 }
 
 TEST(Envelope, BypassedAndEmptyBlocksChangeNothing) {
@@ -156,18 +152,18 @@ TEST(Envelope, BypassedAndEmptyBlocksChangeNothing) {
         EngineUnderTest engine;
         prepareRunningEngine(engine);
         engine.run(before);
-        const float envelope = engine.probe().envelope();
-        const int32_t counter = engine.probe().sampleCounter();
-        const float phase = engine.plugin().getParameter(kLfoPhase);
+        const float envelope = engine.engine().envelope();
+        const int32_t counter = engine.engine().sampleCounter();
+        const float phase = engine.oscillator().getPhase();
         engine.clearSent();
 
         std::vector<float> loud(64, 1.0f);
         idle.apply(engine, loud);
 
         EXPECT_EQ(engine.sent(), std::vector<Message>{});
-        EXPECT_EQ(engine.probe().envelope(), envelope);
-        EXPECT_EQ(engine.probe().sampleCounter(), counter);
-        EXPECT_EQ(engine.plugin().getParameter(kLfoPhase), phase);
+        EXPECT_EQ(engine.engine().envelope(), envelope);
+        EXPECT_EQ(engine.engine().sampleCounter(), counter);
+        EXPECT_EQ(engine.oscillator().getPhase(), phase);
         engine.run(after);
         EXPECT_EQ(engine.sent(), reference.sent());
     }
@@ -176,19 +172,85 @@ TEST(Envelope, BypassedAndEmptyBlocksChangeNothing) {
 TEST(Envelope, TheOscillatorAdvancesOnEverySampleWhetherOrNotAMessageIsDue) {
     EngineUnderTest everySample;
     prepareRunningEngine(everySample);
-    everySample.probe().setSamplesPerMessage(0.0f);
+    everySample.engine().setSamplesPerMessage(0.0f);
     EngineUnderTest never;
     prepareRunningEngine(never);
-    never.probe().setSamplesPerMessage(1e9f);
-    const float start = never.plugin().getParameter(kLfoPhase);
+    never.engine().setSamplesPerMessage(1e9f);
+    const float start = never.oscillator().getPhase();
     const std::vector<float> input = decayingBursts(300);
 
     everySample.run(input);
     never.run(input);
 
     EXPECT_EQ(never.sent(), std::vector<Message>{});
-    EXPECT_NE(never.plugin().getParameter(kLfoPhase), start);
-    EXPECT_EQ(everySample.plugin().getParameter(kLfoPhase), never.plugin().getParameter(kLfoPhase));
+    EXPECT_NE(never.oscillator().getPhase(), start);
+    EXPECT_EQ(everySample.oscillator().getPhase(), never.oscillator().getPhase());
+}
+
+} // namespace
+
+namespace {
+
+// Decaying bursts of white noise: the input's magnitude jumps above and below the envelope at
+// random, as in a drum recording.
+std::vector<float> noiseBursts(std::size_t length) {
+    std::vector<float> samples(length);
+    uint32_t state = 20031117;
+    for (std::size_t i = 0; i < length; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
+        samples[i] = static_cast<float>(noise * std::exp(-static_cast<double>(i % 700) / 150));
+    }
+    return samples;
+}
+
+// The follower and the pitch wheel worked through sample by sample, plainly: the direction picks
+// the coefficient, S = 0 sends on every sample, the silent oscillator adds 0.
+std::vector<Message> naivePitchWheel(const std::vector<float>& input, double attack, double decay) {
+    std::vector<Message> messages;
+    float envelope = 0.0f;
+    for (float sample : input) {
+        const float level = std::fabs(sample);
+        const double coefficient = level > envelope ? attack : decay;
+        envelope = static_cast<float>((double{envelope} - level) * coefficient + level);
+        const float paced = std::min(envelope, 1.0f);
+        const auto wheel = static_cast<int>(std::trunc(double{paced} * 32767));
+        messages.push_back(midi({0xE0, (wheel >> 1) & 0x7F, wheel >> 8}));
+    }
+    return messages;
+}
+
+struct FollowerTimes {
+    const char* name;
+    double attackSamples;
+    double decaySamples;
+};
+
+const FollowerTimes kFollowerTimes[] = {
+    {"attack faster than decay", 441, 1323},
+    {"decay faster than attack", 1323, 441},
+    {"attack and decay alike", 441, 441},
+};
+
+// Fourteen bits of every envelope value go out, so that any difference in the follower's
+// arithmetic shows in the messages.
+TEST(Envelope, OnNoisyInputEveryBlockSizeGivesTheMessagesOfTheNaiveFollower) {
+    const std::vector<float> input = noiseBursts(20000);
+    for (const FollowerTimes& times : kFollowerTimes) {
+        for (std::size_t blockSize : {1, 7, 64, 512, 4096}) {
+            SCOPED_TRACE(testing::Message() << times.name << ", blocks of " << blockSize);
+            EngineUnderTest engine;
+            engine.selectMode(kPitchWheelMode);
+            engine.followInputAtOnce(0.0f);
+            engine.engine().setAttackTime(times.attackSamples, EngineUnderTest::kSampleRate);
+            engine.engine().setDecayTime(times.decaySamples, EngineUnderTest::kSampleRate);
+
+            engine.run(input, blockSize);
+
+            EXPECT_EQ(engine.sent(), naivePitchWheel(input, engine.engine().attackCoefficient(),
+                                                     engine.engine().decayCoefficient()));
+        }
+    }
 }
 
 } // namespace

@@ -12,11 +12,11 @@ constexpr int kChannel = 3;
 constexpr int kNoteVelocity = 100;
 
 Message on(int note) {
-    return toHost({0x90 + kChannel, note, kNoteVelocity});
+    return midi({0x90 + kChannel, note, kNoteVelocity});
 }
 
 Message off(int note) {
-    return toHost({0x80 + kChannel, note, 0});
+    return midi({0x80 + kChannel, note, 0});
 }
 
 struct NoteSettings {
@@ -29,12 +29,12 @@ struct NoteSettings {
 void prepare(EngineUnderTest& engine, const NoteSettings& settings, float samplesPerMessage) {
     engine.selectMode(kNoteMode);
     engine.selectChannel(kChannel);
-    engine.set(kVelocity, static_cast<float>((kNoteVelocity - 1) / 126.0));
-    engine.selectPolyphony(settings.polyphony);
-    engine.selectShift(settings.shift);
+    engine.engine().setVelocity(kNoteVelocity);
+    engine.engine().setPolyphony(static_cast<uint8_t>(settings.polyphony));
+    engine.engine().setShift(static_cast<int16_t>(settings.shift));
     engine.allowPitchClasses(settings.allowedClasses);
     engine.followInputAtOnce(samplesPerMessage);
-    engine.probe().setNoteThreshold(static_cast<uint8_t>(settings.threshold));
+    engine.engine().setNoteThreshold(static_cast<uint8_t>(settings.threshold));
     engine.clearSent();
 }
 
@@ -117,7 +117,7 @@ TEST(NoteMode, ANoteThatSendsNothingIsRetriedOnEveryFollowingSample) {
     expected[3] = {off(0), on(60)};
     expected[9] = {off(60), on(64)};
     EXPECT_EQ(perSample, expected);
-    EXPECT_EQ(engine.probe().sampleCounter(), 0);
+    EXPECT_EQ(engine.engine().sampleCounter(), 0);
 }
 
 TEST(NoteMode, AMaskedOrRepeatedNoteLeavesCounterAndMeterAsTheyWere) {
@@ -129,9 +129,9 @@ TEST(NoteMode, AMaskedOrRepeatedNoteLeavesCounterAndMeterAsTheyWere) {
 
         engine.run(notesInput({note, note}));
 
-        EXPECT_EQ(engine.probe().sampleCounter(), 3);
-        EXPECT_EQ(engine.probe().storedOutput(), valueInput(60));
-        EXPECT_EQ(engine.probe().lastNote(), 60);
+        EXPECT_EQ(engine.engine().sampleCounter(), 3);
+        EXPECT_EQ(engine.meter(), valueInput(60));
+        EXPECT_EQ(engine.engine().lastNote(), 60);
     }
 }
 
@@ -142,10 +142,10 @@ TEST(NoteMode, ANoteBelowTheThresholdStillStoresTheMeterAndRestartsPacing) {
     engine.run(notesInput({50, 50, 50, 50}));
 
     EXPECT_EQ(engine.sent(), std::vector<Message>{off(0)});
-    EXPECT_EQ(engine.probe().sampleCounter(), 0);
-    EXPECT_EQ(engine.probe().storedOutput(), valueInput(50));
-    EXPECT_EQ(engine.probe().ringIndex(), 0);
-    EXPECT_EQ(engine.probe().lastNote(), 50);
+    EXPECT_EQ(engine.engine().sampleCounter(), 0);
+    EXPECT_EQ(engine.meter(), valueInput(50));
+    EXPECT_EQ(engine.engine().ringIndex(), 0);
+    EXPECT_EQ(engine.engine().lastNote(), 50);
 }
 
 TEST(NoteMode, TheRingHoldsTheSentNotesAtTheirPositions) {
@@ -154,20 +154,20 @@ TEST(NoteMode, TheRingHoldsTheSentNotesAtTheirPositions) {
 
     engine.run(notesInput({60, 62, 64, 65}));
 
-    std::array<uint8_t, APlugin::kHeldNoteCapacity> ring{};
+    std::array<uint8_t, Engine::kHeldNoteCapacity> ring{};
     ring[0] = 67;
     ring[1] = 64;
     ring[2] = 66;
-    EXPECT_EQ(engine.probe().heldNotes(), ring);
-    EXPECT_EQ(engine.probe().ringIndex(), 1);
-    EXPECT_EQ(engine.probe().lastNote(), 67);
+    EXPECT_EQ(engine.engine().heldNotes(), ring);
+    EXPECT_EQ(engine.engine().ringIndex(), 1);
+    EXPECT_EQ(engine.engine().lastNote(), 67);
 }
 
 TEST(NoteMode, APolyphonyBelowTheRingIndexLetsTheRingRunOnceMoreToItsEnd) {
     EngineUnderTest engine;
     prepare(engine, {.polyphony = 3}, 0.0f);
     engine.run(notesInput({60, 62, 64}));
-    engine.selectPolyphony(1);
+    engine.engine().setPolyphony(1);
     engine.clearSent();
 
     engine.run(notesInput({65, 67, 69}));
@@ -175,7 +175,7 @@ TEST(NoteMode, APolyphonyBelowTheRingIndexLetsTheRingRunOnceMoreToItsEnd) {
     // Position 3 is refilled, then the ring wraps to position 0 and goes on over 0 and 1.
     EXPECT_EQ(engine.sent(),
               (std::vector<Message>{off(0), on(65), off(60), on(67), off(62), on(69)}));
-    EXPECT_EQ(engine.probe().ringIndex(), 0);
+    EXPECT_EQ(engine.engine().ringIndex(), 0);
 }
 
 struct Interruption {
@@ -186,8 +186,7 @@ struct Interruption {
 // None of these clears the ring: the note-off of a position goes out when the ring comes back to
 // it.
 const std::vector<Interruption> kInterruptions = {
-    {"all notes off", [](EngineUnderTest& engine) { engine.plugin().sendAllNotesOff(); }},
-    {"polyphony applied again", [](EngineUnderTest& engine) { engine.selectPolyphony(0); }},
+    {"polyphony set again", [](EngineUnderTest& engine) { engine.engine().setPolyphony(0); }},
     {"controller mode and back",
      [](EngineUnderTest& engine) {
          engine.selectMode(kControllerMode);
@@ -195,7 +194,7 @@ const std::vector<Interruption> kInterruptions = {
      }},
 };
 
-TEST(NoteMode, TheRingSurvivesAllNotesOffAndModeChanges) {
+TEST(NoteMode, TheRingSurvivesPolyphonyAndModeChanges) {
     for (const Interruption& interruption : kInterruptions) {
         SCOPED_TRACE(interruption.name);
         EngineUnderTest engine;
@@ -218,8 +217,7 @@ TEST(NoteMode, NoteMessagesStoreTheirPacedValue) {
     engine.run({0.5f});
 
     EXPECT_EQ(engine.sent(), (std::vector<Message>{off(0), on(63)}));
-    EXPECT_EQ(engine.probe().storedOutput(), 0.5f);
-    EXPECT_EQ(engine.plugin().getParameter(kOutputParameter), static_cast<float>(64 / 127.0));
+    EXPECT_EQ(engine.meter(), 0.5f);
 }
 
 } // namespace

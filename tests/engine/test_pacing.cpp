@@ -21,7 +21,7 @@ std::vector<float> indexedInput() {
 std::vector<Message> controllerMessagesAt(std::size_t first, std::size_t period) {
     std::vector<Message> messages;
     for (std::size_t i = first; i < kInputLength; i += period) {
-        messages.push_back(toHost({0xB0, 0, static_cast<int>(i % 127)}));
+        messages.push_back(midi({0xB0, 0, static_cast<int>(i % 127)}));
     }
     return messages;
 }
@@ -54,14 +54,14 @@ TEST(Pacing, MessagesLeaveEveryCeilSPlusOneSamplesAcrossBlocks) {
     }
 }
 
-TEST(Pacing, ResolutionOneGivesAMessageOnEverySample) {
+TEST(Pacing, EachMessageCarriesTheOffsetOfItsSampleInTheBlock) {
     EngineUnderTest engine;
-    engine.set(kResolution, 1.0f);
-    engine.probe().setEnvelopeCoefficients(0.0f, 0.0f);
+    engine.followInputAtOnce(2.5f);
 
-    engine.run(indexedInput());
+    // Messages at samples 3, 7, 11, ... 27, in blocks of 7 samples.
+    engine.run(std::vector<float>(28, 0.5f), 7);
 
-    EXPECT_EQ(engine.sent(), controllerMessagesAt(0, 1));
+    EXPECT_EQ(engine.sink().frameOffsets, (std::vector<int32_t>{3, 0, 4, 1, 5, 2, 6}));
 }
 
 TEST(Pacing, LoweringTheIntervalBelowTheCountEmitsOnTheNextSample) {
@@ -71,12 +71,12 @@ TEST(Pacing, LoweringTheIntervalBelowTheCountEmitsOnTheNextSample) {
     engine.run({input.begin(), input.begin() + 10});
     ASSERT_EQ(engine.sent(), std::vector<Message>{});
 
-    engine.probe().setSamplesPerMessage(5.0f);
+    engine.engine().setSamplesPerMessage(5.0f);
     const auto perSample = engine.runSampleBySample({input.begin() + 10, input.begin() + 22});
 
     std::vector<std::vector<Message>> expected(perSample.size());
-    expected[0] = {toHost({0xB0, 0, 10})};
-    expected[6] = {toHost({0xB0, 0, 16})};
+    expected[0] = {midi({0xB0, 0, 10})};
+    expected[6] = {midi({0xB0, 0, 16})};
     EXPECT_EQ(perSample, expected);
 }
 
@@ -84,14 +84,16 @@ TEST(Pacing, EmitNothingSendsNothingAndLeavesCounterAndMeter) {
     EngineUnderTest engine;
     engine.followInputAtOnce(2.0f);
     engine.run({0.5f, 0.5f, 0.5f});
-    engine.probe().selectEmitNothing();
+    // Any status mode beyond note mode selects no emitter.
+    engine.engine().setStatusMode(kNoteMode + 1);
+    engine.engine().setChannel(0);
     engine.clearSent();
 
     engine.run(indexedInput());
 
     EXPECT_EQ(engine.sent(), std::vector<Message>{});
-    EXPECT_EQ(engine.probe().sampleCounter(), 2);
-    EXPECT_EQ(engine.probe().storedOutput(), 0.5f);
+    EXPECT_EQ(engine.engine().sampleCounter(), 2);
+    EXPECT_EQ(engine.meter(), 0.5f);
 }
 
 } // namespace

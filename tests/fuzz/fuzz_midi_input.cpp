@@ -6,6 +6,7 @@
 //
 // The input is a sequence of steps: one byte chooses the step, the bytes after it are what the
 // step reads (see each step).
+#include "parameters/parameter.h"
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
 #include "midi_port/fake_midi_platform.h"
@@ -22,8 +23,6 @@ namespace {
 
 using torture::EffectDriver;
 
-constexpr int32_t kInputEnabledParameter = 31;
-constexpr int32_t kOutputEnabledParameter = 33;
 constexpr int kBurstBeyondTheQueue = 5000;
 
 enum Step : uint8_t {
@@ -92,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     torture::resetHostRecord();
     FakeMidiPlatform platform({"fuzz input 1", "fuzz input 2"}, {"fuzz output 1", "fuzz output 2"});
     EffectDriver effect((new APlugin(&torture::checkingHost, platform))->getAeffect());
-    effect.set(kInputEnabledParameter, 1.0f);
-    effect.set(kOutputEnabledParameter, 1.0f);
+    effect.set(indexOf(Parameter::inputEnabled), 1.0f);
+    effect.set(indexOf(Parameter::outputEnabled), 1.0f);
     torture::HostEventList events;
     FuzzInput input(data, size);
     while (!input.empty()) {

@@ -1,4 +1,5 @@
 #include "host/loaded_plugin.h"
+#include "parameters/parameter.h"
 
 #include <algorithm>
 #include <string>
@@ -40,34 +41,37 @@ TEST_F(LoadedPlugin, ShowsEveryParameterOfProgramZero) {
 }
 
 TEST_F(LoadedPlugin, ShowsWhatParametersSet) {
-    setParameter(2, 1.0f);
-    setParameter(1, 2.0f / 15);
-    setParameter(9, 1.0f);
-    setParameter(23, 0.0f);
-    setParameter(28, 0.75f);
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 2), "note");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 1), "3");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 9), "24");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 23), "-24");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 28), "saw up");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 34), "$92007F");
+    setParameter(indexOf(Parameter::statusMode), 1.0f);
+    setParameter(indexOf(Parameter::midiChannel), 2.0f / 15);
+    setParameter(indexOf(Parameter::notePolyphony), 1.0f);
+    setParameter(indexOf(Parameter::shift), 0.0f);
+    setParameter(indexOf(Parameter::lfoWaveform), 0.75f);
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::statusMode)), "note");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::midiChannel)), "3");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::notePolyphony)), "24");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::shift)), "-24");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::lfoWaveform)), "saw up");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::output)), "$92007F");
 }
 
 // Range min 0.02675 shows 2.67499995...: 2.675000 at seven digits, a half, so the even 2.68.
 // Envelope attack 0.00000055 s shows 0.000549999997... ms: 0.0005500000, a half, so 0.0006.
 TEST_F(LoadedPlugin, NumberTextsRoundToSevenDigitsBeforeTheDecimals) {
-    setParameter(5, 0.02675f);
-    setParameter(6, 0.00000055f);
-    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 5)), "2.68");
-    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 6)), "0.0006");
+    setParameter(indexOf(Parameter::rangeMin), 0.02675f);
+    setParameter(indexOf(Parameter::envelopeAttack), 0.00000055f);
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::rangeMin))), "2.68");
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::envelopeAttack))),
+              "0.0006");
 }
 
 TEST_F(LoadedPlugin, MessageRateFollowsTheSampleRate) {
-    setParameter(3, 1.0f);
-    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 3)), "44100.00");
+    setParameter(indexOf(Parameter::resolution), 1.0f);
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::resolution))),
+              "44100.00");
     host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     host.dispatch(vst::effMainsChanged, 0, 1);
-    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 3)), "48000.00");
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::resolution))),
+              "48000.00");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // a processed signal in every status mode) must give the same results in each of them as in the
 // default state, and the host must find its own state again after every call.
 #include "host/host_helpers.h"
+#include "parameters/parameter.h"
 
 #include <cfenv>
 #include <cstdint>
@@ -127,7 +128,7 @@ const HostState kHostStates[] = {
 };
 
 struct Setting {
-    int32_t index;
+    Parameter parameter;
     float value;
 };
 
@@ -136,12 +137,20 @@ struct Setting {
 // 16 only when rounded to nearest.
 // clang-format off
 const Setting kSettings[] = {
-    {1, 0.99f},      {3, 0.995f},     {4, 0.3f},       {5, 0.02675f},   {6, 0.0123f},
-    {7, 0.0456f},    {8, 0.5f},       {9, 0.5f},       {10, 0.37f},     {11, 1.0f},
-    {12, 0.0f},      {13, 1.0f},      {14, 0.0f},      {15, 1.0f},      {16, 1.0f},
-    {17, 0.0f},      {18, 1.0f},      {19, 0.0f},      {20, 1.0f},      {21, 0.0f},
-    {22, 1.0f},      {23, 0.3f},      {24, 0.1f},      {25, 0.01f},     {26, 0.15f},
-    {27, 0.37f},     {29, 0.25f},
+    {Parameter::midiChannel, 0.99f},       {Parameter::resolution, 0.995f},
+    {Parameter::rangeMax, 0.3f},           {Parameter::rangeMin, 0.02675f},
+    {Parameter::envelopeAttack, 0.0123f},  {Parameter::envelopeDecay, 0.0456f},
+    {Parameter::controllerNumber, 0.5f},   {Parameter::notePolyphony, 0.5f},
+    {Parameter::noteVelocity, 0.37f},      {Parameter::noteC, 1.0f},
+    {Parameter::noteCSharp, 0.0f},         {Parameter::noteD, 1.0f},
+    {Parameter::noteDSharp, 0.0f},         {Parameter::noteE, 1.0f},
+    {Parameter::noteF, 1.0f},              {Parameter::noteFSharp, 0.0f},
+    {Parameter::noteG, 1.0f},              {Parameter::noteGSharp, 0.0f},
+    {Parameter::noteA, 1.0f},              {Parameter::noteASharp, 0.0f},
+    {Parameter::noteB, 1.0f},              {Parameter::shift, 0.3f},
+    {Parameter::noteThreshold, 0.1f},      {Parameter::lfoSweep, 0.01f},
+    {Parameter::lfoAmplitude, 0.15f},      {Parameter::lfoFrequency, 0.37f},
+    {Parameter::lfoPhase, 0.25f},
 };
 // clang-format on
 
@@ -172,7 +181,7 @@ struct Session {
 };
 
 void record(const PluginInstance& instance, Session& session) {
-    for (int32_t index = 0; index < 35; ++index) {
+    for (int32_t index = 0; index < kParameterCount; ++index) {
         const float value = instance.get(index);
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
@@ -189,16 +198,16 @@ Session runSession(size_t mode, const std::vector<float>& signal) {
     }
     instance.setSampleRate(48000.0f);
     instance.switchOn();
-    instance.set(2, kStatusModeValues[mode]);
-    instance.set(28, kWaveformValues[mode]);
+    instance.set(indexOf(Parameter::statusMode), kStatusModeValues[mode]);
+    instance.set(indexOf(Parameter::lfoWaveform), kWaveformValues[mode]);
     for (const Setting& setting : kSettings) {
-        instance.set(setting.index, setting.value);
+        instance.set(indexOf(setting.parameter), setting.value);
     }
     record(instance, session);
     session.midi = instance.feed(signal, 512);
     record(instance, session);
     // Then a message on every sample, so that a difference in the last bit shows in some of them.
-    instance.set(3, 1.0f);
+    instance.set(indexOf(Parameter::resolution), 1.0f);
     const std::vector<StampedMidi> everySample = instance.feed(signal, 512);
     session.midi.insert(session.midi.end(), everySample.begin(), everySample.end());
     record(instance, session);

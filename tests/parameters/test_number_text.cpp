@@ -17,7 +17,7 @@ struct Case {
 };
 
 std::string textOf(float value, char separator) {
-    char out[numberTextCapacity];
+    char out[kNumberTextCapacity];
     numberText(value, separator, out, sizeof out);
     return out;
 }

@@ -1,25 +1,38 @@
 // Audio as no sane host sends it, and as every host sends it for hours: every block size, every
 // sample rate, samples that are no numbers or out of all proportion, and long silence.
+#include "parameters/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/torture_scenarios.h"
 
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace torture {
 namespace {
 
-constexpr int32_t kStatusModeParameter = 2;
-constexpr int32_t kOutputParameter = 34;
 constexpr int32_t kBlock = 512;
 
-// The default program sends one message per pacing interval of the default resolution.
+// The default program sends one message every ceil(S) + 1 samples, with S = (1 - 0.99^(1/128)) ×
+// 128 × sr = 0.0100499543... × sr samples per message, worked out for each rate.
 double messagesPerSecond(float sampleRate) {
-    const auto samplesPerMessage =
-        static_cast<float>((1.0 - std::pow(double{0.99f}, 1.0 / 128)) * sampleRate * 128);
-    return sampleRate / (std::ceil(samplesPerMessage) + 1.0);
+    // clang-format off
+    constexpr std::pair<float, int> kIntervals[] = {
+        {8000.0f, 82},     {11025.0f, 112},   {16000.0f, 162},   {22050.0f, 223},
+        {32000.0f, 323},   {44100.0f, 445},   {48000.0f, 484},   {88200.0f, 888},
+        {96000.0f, 966},   {176400.0f, 1774}, {192000.0f, 1931}, {352800.0f, 3547},
+        {384000.0f, 3861},
+    };
+    // clang-format on
+    for (const auto& [rate, interval] : kIntervals) {
+        if (rate == sampleRate) {
+            return static_cast<double>(sampleRate) / interval;
+        }
+    }
+    ADD_FAILURE() << "no pacing interval worked out for " << sampleRate << " Hz";
+    return 0.0;
 }
 
 void feedSteady(const EffectDriver& effect, float level, int64_t frames) {
@@ -72,7 +85,7 @@ TEST_F(Audio, AMinuteOfSilenceAfterALoudSecond) {
     feedSteady(effect, 0.0f, static_cast<int64_t>(kRate));
     EXPECT_NEAR(static_cast<double>(midiEventsReceived() - before), messagesPerSecond(kRate), 1.0);
     EXPECT_EQ(lastMidiMessage(), (MidiBytes{0xB0, 0, 0}));
-    EXPECT_EQ(effect.get(kOutputParameter), 0.0f);
+    EXPECT_EQ(effect.get(indexOf(Parameter::output)), 0.0f);
 }
 
 class HostileSamples : public BuiltPlugin,
@@ -83,14 +96,14 @@ class HostileSamples : public BuiltPlugin,
 TEST_P(HostileSamples, LeaveNoTraceInTheConversion) {
     const auto [mode, kind] = GetParam();
     const float modeValue = static_cast<float>(mode / 4.0);
-    effect.set(kStatusModeParameter, modeValue);
+    effect.set(indexOf(Parameter::statusMode), modeValue);
     feedKind(effect, kind, 44100, random);
     feedSteady(effect, 0.5f, 2 * 44100);
     const MidiBytes afterHostile = lastMidiMessage();
 
     EffectDriver fresh = openBuiltPlugin();
     ASSERT_NE(fresh.effect(), nullptr);
-    fresh.set(kStatusModeParameter, modeValue);
+    fresh.set(indexOf(Parameter::statusMode), modeValue);
     feedSteady(fresh, 0.5f, 2 * 44100);
     EXPECT_EQ(afterHostile, lastMidiMessage());
     expectParameterAnswersInRange(effect);

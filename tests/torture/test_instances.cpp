@@ -1,4 +1,5 @@
 // Hosts open and close instances in long runs and keep several open side by side.
+#include "parameters/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/torture_scenarios.h"
 
@@ -7,7 +8,6 @@
 namespace torture {
 namespace {
 
-constexpr int32_t kRangeMaxParameter = 4;
 
 class Instances : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ TEST_F(Instances, EightOpenAtOnceStayApart) {
     for (int i = 0; i < 8; ++i) {
         effects.push_back(openBuiltPlugin());
         ASSERT_NE(effects.back().effect(), nullptr) << "instance " << i;
-        effects.back().set(kRangeMaxParameter, static_cast<float>(i) / 8);
+        effects.back().set(indexOf(Parameter::rangeMax), static_cast<float>(i) / 8);
     }
     for (int round = 0; round < 16; ++round) {
         for (const EffectDriver& effect : effects) {
@@ -42,7 +42,7 @@ TEST_F(Instances, EightOpenAtOnceStayApart) {
         }
     }
     for (std::size_t i = 0; i < effects.size(); ++i) {
-        EXPECT_EQ(effects[i].get(kRangeMaxParameter), static_cast<float>(i) / 8)
+        EXPECT_EQ(effects[i].get(indexOf(Parameter::rangeMax)), static_cast<float>(i) / 8)
             << "instance " << i;
     }
     for (std::size_t i = 0; i < effects.size(); i += 2) {

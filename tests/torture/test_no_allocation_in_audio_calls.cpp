@@ -1,7 +1,8 @@
 // The audio thread must never wait for the heap, whatever the host throws at the effect: the
 // torture runs again on an effect built into this program, with both MIDI ports open, and every
 // heap operation inside process, processReplacing and the delivery of host events is counted.
-#include "engine/counting_allocation.h"
+#include "parameters/parameter.h"
+#include "plugin/counting_allocation.h"
 #include "plugin/uPlugin.h"
 #include "torture/checking_host.h"
 #include "torture/quiet_midi_platform.h"
@@ -15,16 +16,14 @@
 namespace torture {
 namespace {
 
-constexpr int32_t kInputEnabledParameter = 31;
-constexpr int32_t kOutputEnabledParameter = 33;
 
 class AudioCalls : public ::testing::Test {
 protected:
     void SetUp() override {
         resetHostRecord();
         effect.watchAudioCalls(&watchAudioCall);
-        effect.set(kInputEnabledParameter, 1.0f);
-        effect.set(kOutputEnabledParameter, 1.0f);
+        effect.set(indexOf(Parameter::inputEnabled), 1.0f);
+        effect.set(indexOf(Parameter::outputEnabled), 1.0f);
         heapOperationsBefore = heapOperationsInAudioCalls();
     }
 

@@ -1,4 +1,5 @@
 #include "torture/torture_scenarios.h"
+#include "parameters/parameter.h"
 
 #include "torture/host_checks.h"
 #include "torture/text_requests.h"
@@ -18,7 +19,6 @@ namespace torture {
 namespace {
 
 constexpr float kOutputSentinel = 0.25f;
-constexpr int32_t kStatusModeParameter = 2;
 
 // Indices a host may send by mistake, besides every one near the table.
 constexpr std::array<int32_t, 6> kFarIndices = {
@@ -142,7 +142,7 @@ void runEveryBlockSize(const EffectDriver& effect, Random& random) {
         effect.dispatch(vst::effSetBlockSize, 0, frames);
         effect.dispatch(vst::effMainsChanged, 0, 1);
         for (int32_t mode = 0; mode < kStatusModeCount; ++mode) {
-            effect.set(kStatusModeParameter, statusModeValue(mode));
+            effect.set(indexOf(Parameter::statusMode), statusModeValue(mode));
             for (SampleKind kind : kSampleKinds) {
                 SCOPED_TRACE(std::string("block of ") + std::to_string(frames) + ", mode " +
                              std::to_string(mode) + ", " + sampleKindName(kind) + " samples");
@@ -162,7 +162,7 @@ void runEverySampleRate(const EffectDriver& effect, Random& random) {
             processBlock(effect, SampleKind::normal, kFrames, false, random);
         }
         expectParameterAnswersInRange(effect);
-        for (int32_t index = 0; index < 35; ++index) {
+        for (int32_t index = 0; index < kParameterCount; ++index) {
             const char* defect =
                 askForText(effect, *textRequestFor(vst::effGetParamDisplay), index);
             EXPECT_EQ(defect, nullptr) << defect << ": display of " << index;

@@ -2,7 +2,8 @@
 // the next dispatcher request from a host thread: it never happens on the input thread, where the
 // platforms forbid it, nor inside process, where it could block the audio. And whatever incoming
 // MIDI sends to the host leaves from the audio call.
-#include "engine/test_control_input_fixture.h"
+#include "parameters/parameter.h"
+#include "plugin/test_control_input_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,9 @@ protected:
         effect.openInput();
         const Ports ports = GetParam().ports;
         if (ports == Ports::bothOpen) {
-            effect.set(kOutputEnabledParameter, 1.0f);
+            effect.set(indexOf(Parameter::outputEnabled), 1.0f);
         } else if (ports == Ports::inputClosed) {
-            effect.set(kInputEnabledParameter, 0.0f);
+            effect.set(indexOf(Parameter::inputEnabled), 0.0f);
         }
         log.clear();
     }
@@ -168,7 +169,7 @@ TEST(IncomingMidi, ReachesTheHostAndThePortOnlyFromTheAudioCall) {
     std::vector<std::pair<vorbel::ReceivedMidi, ThreadRole>> received;
     EffectOnFakePorts effect;
     effect.openInput();
-    effect.set(kOutputEnabledParameter, 1.0f);
+    effect.set(indexOf(Parameter::outputEnabled), 1.0f);
     effect.host().onMidi([&](const vorbel::ReceivedMidi& midi) {
         const std::lock_guard lock(guard);
         received.emplace_back(midi, currentRole);
@@ -177,7 +178,7 @@ TEST(IncomingMidi, ReachesTheHostAndThePortOnlyFromTheAudioCall) {
     PlatformCallLog portWrites(effect.platform(), &shortMessage);
 
     runAs(ThreadRole::input, [&] {
-        ASSERT_TRUE(effect.deliver({0xB4, kMidiChannelParameter, 127}));
+        ASSERT_TRUE(effect.deliver({0xB4, indexOf(Parameter::midiChannel), 127}));
     });
     EXPECT_TRUE(effect.host().midi().empty());
     EXPECT_EQ(portWrites.calls(), Calls{});

@@ -2,7 +2,8 @@
 // a state in which the oscillator's restarts and resets show in the emitted value.
 #pragma once
 
-#include "engine/test_control_input_fixture.h"
+#include "parameters/parameter.h"
+#include "plugin/test_control_input_fixture.h"
 
 #include <array>
 #include <cstdlib>
@@ -15,24 +16,24 @@ inline constexpr float kSquareWaveform = 7.0f / 8.0f;
 
 // What the effect shows of everything MIDI control can change.
 struct Observation {
-    std::array<float, kOutputParameter> stored{}; // parameters 0 to 33 as stored
-    std::array<float, kParameterCount> program{}; // the current program's values
-    std::array<float, kPitchClasses> mask{};      // from the value texts of parameters 11 to 22
-    double phase = 0.0;                           // from the value text of parameter 29
-    double frequency = 0.0;                       // from the value text of parameter 27
-    float emitted = 0.0f;                         // emitted for the next sample
+    std::array<float, indexOf(Parameter::output)> stored{}; // parameters 0 to 33 as stored
+    std::array<float, kParameterCount> program{};           // the current program's values
+    std::array<float, kPitchClasses> mask{}; // from the value texts of parameters 11 to 22
+    double phase = 0.0;                      // from the value text of parameter 29
+    double frequency = 0.0;                  // from the value text of parameter 27
+    float emitted = 0.0f;                    // emitted for the next sample
 };
 
 // The emitted value is the oscillator's output alone: a square wave of amplitude 1 that stands
 // still at a phase where it is high, faded in to its full level, and a message for every sample.
 // The first sample after a restart or a reset is close to 0; otherwise it is 1.
 inline void watchTheOscillator(EffectOnFakePorts& effect) {
-    effect.set(kResolutionParameter, 1.0f);
-    effect.set(kLfoSweepParameter, 0.005f);
-    effect.set(kLfoAmplitudeParameter, 1.0f);
-    effect.set(kLfoFrequencyParameter, 0.0f);
-    effect.set(kLfoWaveformParameter, kSquareWaveform);
-    effect.set(kLfoPhaseParameter, kWatchPhase);
+    effect.set(indexOf(Parameter::resolution), 1.0f);
+    effect.set(indexOf(Parameter::lfoSweep), 0.005f);
+    effect.set(indexOf(Parameter::lfoAmplitude), 1.0f);
+    effect.set(indexOf(Parameter::lfoFrequency), 0.0f);
+    effect.set(indexOf(Parameter::lfoWaveform), kSquareWaveform);
+    effect.set(indexOf(Parameter::lfoPhase), kWatchPhase);
     effect.processSilence(8192);
 }
 
@@ -45,7 +46,7 @@ inline double displayedNumber(EffectOnFakePorts& effect, int32_t index) {
 inline Observation observe(EffectOnFakePorts& effect) {
     effect.processSilence(1);
     Observation seen;
-    for (int32_t i = 0; i < kOutputParameter; ++i) {
+    for (int32_t i = 0; i < indexOf(Parameter::output); ++i) {
         seen.stored[i] = effect.plugin().parameterValue(i);
     }
     const APluginProgram& current = effect.plugin().program(effect.plugin().getProgram());
@@ -54,11 +55,11 @@ inline Observation observe(EffectOnFakePorts& effect) {
     }
     for (int32_t pitchClass = 0; pitchClass < kPitchClasses; ++pitchClass) {
         seen.mask[pitchClass] =
-            effect.display(kFirstScaleParameter + pitchClass) == "True" ? 1.0f : 0.0f;
+            effect.display(indexOf(scaleNoteOf(pitchClass))) == "True" ? 1.0f : 0.0f;
     }
-    seen.phase = displayedNumber(effect, kLfoPhaseParameter) / 100;
-    seen.frequency = displayedNumber(effect, kLfoFrequencyParameter);
-    seen.emitted = effect.get(kOutputParameter);
+    seen.phase = displayedNumber(effect, indexOf(Parameter::lfoPhase)) / 100;
+    seen.frequency = displayedNumber(effect, indexOf(Parameter::lfoFrequency));
+    seen.emitted = effect.get(indexOf(Parameter::output));
     return seen;
 }
 

@@ -1,7 +1,9 @@
 // The audio thread must never wait for the heap. The host and the MIDI platform here only count
 // what reaches them, so that every allocation seen comes from the effect itself.
 #include "counting_allocation.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
+#include "torture/checking_host.h"
 #include "torture/quiet_midi_platform.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +15,6 @@
 
 namespace {
 
-std::size_t hostDeliveries = 0;
-
-intptr_t VST_CALLBACK countingHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    switch (opcode) {
-    case vst::audioMasterVersion:
-        return 2400;
-    case vst::audioMasterProcessEvents:
-        ++hostDeliveries;
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-constexpr int32_t kStatusModeParameter = 2;
-constexpr int32_t kResolutionParameter = 3;
-constexpr int32_t kThresholdParameter = 24;
-constexpr int32_t kLfoAmplitudeParameter = 26;
-constexpr int32_t kLfoFrequencyParameter = 27;
-constexpr int32_t kLfoWaveformParameter = 28;
-constexpr int32_t kOutputEnabledParameter = 33;
 constexpr int32_t kStatusModeCount = 5;
 constexpr int32_t kWaveformCount = 9;
 constexpr int32_t kBlockSize = 4096;
@@ -51,18 +32,19 @@ std::vector<float> burstInput() {
 class NoAllocation : public testing::Test {
 protected:
     void SetUp() override {
-        plugin.setParameter(kOutputEnabledParameter, 1.0f);
-        plugin.setParameter(kResolutionParameter, 1.0f);
-        plugin.setParameter(kThresholdParameter, 0.0f);
+        torture::resetHostRecord();
+        plugin.setParameter(indexOf(Parameter::outputEnabled), 1.0f);
+        plugin.setParameter(indexOf(Parameter::resolution), 1.0f);
+        plugin.setParameter(indexOf(Parameter::noteThreshold), 0.0f);
         for (int32_t pitchClass = 0; pitchClass < 12; ++pitchClass) {
-            plugin.setParameter(kFirstScaleParameter + pitchClass, 1.0f);
+            plugin.setParameter(indexOf(scaleNoteOf(pitchClass)), 1.0f);
         }
-        plugin.setParameter(kLfoAmplitudeParameter, 0.5f);
-        plugin.setParameter(kLfoFrequencyParameter, 0.3f);
+        plugin.setParameter(indexOf(Parameter::lfoAmplitude), 0.5f);
+        plugin.setParameter(indexOf(Parameter::lfoFrequency), 0.3f);
     }
 
     torture::QuietMidiPlatform platform;
-    APlugin plugin{&countingHost, platform};
+    APlugin plugin{&torture::checkingHost, platform};
     std::vector<float> input = burstInput();
     std::vector<float> output = std::vector<float>(kBlockSize);
 };
@@ -97,11 +79,12 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
     for (int32_t mode = 0; mode < kStatusModeCount; ++mode) {
         for (int32_t waveform = 0; waveform < kWaveformCount; ++waveform) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", waveform " << waveform);
-            plugin.setParameter(kStatusModeParameter, static_cast<float>(mode / 4.0));
-            plugin.setParameter(kLfoWaveformParameter, static_cast<float>(waveform / 8.0));
+            plugin.setParameter(indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
+            plugin.setParameter(indexOf(Parameter::lfoWaveform),
+                                static_cast<float>(waveform / 8.0));
             float* in = input.data();
             float* out = output.data();
-            const std::size_t deliveriesBefore = hostDeliveries;
+            const uint64_t deliveriesBefore = torture::midiEventsReceived();
             const uint64_t portMessagesBefore = platform.messagesSent();
             const std::size_t heapBefore = heapOperationCount();
 
@@ -110,7 +93,7 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
             plugin.processReplacing(&in, &in, kBlockSize);
 
             EXPECT_EQ(heapOperationCount(), heapBefore);
-            EXPECT_GT(hostDeliveries, deliveriesBefore);
+            EXPECT_GT(torture::midiEventsReceived(), deliveriesBefore);
             EXPECT_GT(platform.messagesSent(), portMessagesBefore);
             input = burstInput();
         }

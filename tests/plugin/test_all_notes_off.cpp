@@ -1,4 +1,4 @@
-#include "engine_under_test.h"
+#include "plugin/plugin_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ std::vector<Message> allNotesOff(Route route) {
 }
 
 TEST(AllNotesOff, WithTheOutputClosedOnlyTheHostHearsSixteenChannels) {
-    EngineUnderTest engine;
+    PluginUnderTest engine;
 
     engine.plugin().sendAllNotesOff();
 
@@ -26,7 +26,7 @@ TEST(AllNotesOff, WithTheOutputClosedOnlyTheHostHearsSixteenChannels) {
 }
 
 TEST(AllNotesOff, WithTheOutputOpenTheHostHearsItFirstThenThePort) {
-    EngineUnderTest engine;
+    PluginUnderTest engine;
     engine.openOutputPort();
     engine.clearSent();
 
@@ -39,20 +39,19 @@ TEST(AllNotesOff, WithTheOutputOpenTheHostHearsItFirstThenThePort) {
 }
 
 TEST(AllNotesOff, TheNoteStateStaysAsItWas) {
-    EngineUnderTest engine;
+    PluginUnderTest engine;
     engine.selectMode(kNoteMode);
     engine.selectPolyphony(2);
     engine.allowPitchClasses(allPitchClasses());
-    engine.set(kNoteThreshold, 0.0f);
-    engine.followInputAtOnce(0.0f);
+    engine.followInputAtOnce();
     engine.run({valueInput(60), valueInput(64)});
-    const auto ring = engine.probe().heldNotes();
+    const auto ring = engine.plugin().engine().heldNotes();
 
     engine.plugin().sendAllNotesOff();
 
-    EXPECT_EQ(engine.probe().heldNotes(), ring);
-    EXPECT_EQ(engine.probe().ringIndex(), 2);
-    EXPECT_EQ(engine.probe().lastNote(), 64);
+    EXPECT_EQ(engine.plugin().engine().heldNotes(), ring);
+    EXPECT_EQ(engine.plugin().engine().ringIndex(), 2);
+    EXPECT_EQ(engine.plugin().engine().lastNote(), 64);
 }
 
 } // namespace

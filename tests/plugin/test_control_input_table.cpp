@@ -1,7 +1,8 @@
 // Every kind of MIDI message through both roads into the effect: host event lists and short
 // messages at the hardware input. Each case compares what the effect shows after the message with
 // what it showed before, changed only as the message's rule says.
-#include "engine/test_control_input_observation.h"
+#include "parameters/parameter.h"
+#include "plugin/test_control_input_observation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 namespace control_input_test {
 namespace {
@@ -18,8 +20,19 @@ constexpr double kSampleRate = 44100.0;
 constexpr double kFrequencyTextTolerance = 0.0051;
 constexpr double kPhaseTextTolerance = 0.000051;
 
+// A quarter of 440 × 2^((n - 57) / 12) Hz, worked out to 15 digits.
 double tunedFrequency(int note) {
-    return 440.0 * std::exp2((note - 57) / 12.0) / 4.0;
+    constexpr std::pair<int, double> kFrequencies[] = {
+        {0, 4.08789945782185},  {45, 55.0},  {48, 65.4063913251497},  {57, 110.0},
+        {60, 130.812782650299}, {69, 220.0}, {119, 3951.06641004899},
+    };
+    for (const auto& [tuned, frequency] : kFrequencies) {
+        if (tuned == note) {
+            return frequency;
+        }
+    }
+    ADD_FAILURE() << "no frequency worked out for note " << note;
+    return 0.0;
 }
 
 float controllerValue(uint8_t data2) {
@@ -97,9 +110,9 @@ std::vector<ControlCase> everyController() {
     std::vector<ControlCase> cases;
     for (int number = 0; number < 128; ++number) {
         const auto status = static_cast<uint8_t>(0xB0 + number % 16);
-        const Effect effect = number == 123  ? Effect::reset
-                              : number <= 34 ? Effect::parameter
-                                             : Effect::none;
+        const Effect effect = number == 123                          ? Effect::reset
+                              : number <= indexOf(Parameter::output) ? Effect::parameter
+                                                                     : Effect::none;
         cases.push_back({"cc" + std::to_string(number) + "_status_" + hex(status),
                          {{status, static_cast<uint8_t>(number), 100}},
                          effect,
@@ -170,7 +183,7 @@ Observation expectedAfter(const Observation& before, const ControlCase& control)
     case Effect::parameter: {
         const float value = controllerValue(control.messages.back()[2]);
         after.program[control.target] = value;
-        if (control.target != kOutputParameter) {
+        if (control.target != indexOf(Parameter::output)) {
             after.stored[control.target] = value;
         }
         break;
@@ -194,7 +207,7 @@ protected:
     // case could not fail.
     void prepareFor(const ControlCase& control) {
         if (control.effect == Effect::maskOff || control.effect == Effect::maskOn) {
-            effect.set(kFirstScaleParameter + control.target,
+            effect.set(indexOf(scaleNoteOf(control.target)),
                        control.effect == Effect::maskOn ? 0.0f : 1.0f);
         } else if (control.effect == Effect::parameter) {
             // Both values keep the input open and the oscillator running.

@@ -1,6 +1,6 @@
 // The input queue holds 4096 messages between two blocks. A larger burst keeps its first 4096 in
 // arrival order and counts the rest as dropped; the queue works on as before afterwards.
-#include "engine/test_control_input_fixture.h"
+#include "plugin/test_control_input_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "engine_under_test.h"
+#include "parameters/parameter.h"
+#include "plugin/plugin_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,17 @@ namespace {
 
 constexpr float kUntouched = 7.0f;
 
-void prepare(EngineUnderTest& engine) {
-    engine.followInputAtOnce(2.5f);
-    engine.probe().setEnvelopeCoefficients(0.5f, 0.75f);
+// An envelope with memory and a pause between messages.
+void prepare(PluginUnderTest& engine) {
+    engine.followInputAtOnce();
+    engine.set(indexOf(Parameter::envelopeAttack), 0.002f);
+    engine.set(indexOf(Parameter::envelopeDecay), 0.004f);
+    engine.set(indexOf(Parameter::resolution), 0.99f);
 }
 
 // The messages of the reference path: `process` with separate buffers.
 std::vector<Message> messagesOfProcess(const std::vector<float>& input) {
-    EngineUnderTest engine;
+    PluginUnderTest engine;
     prepare(engine);
     engine.run(input);
     return engine.sent();
@@ -40,7 +44,7 @@ TEST(AudioBuffers, WithSeparateBuffersTheInputIsOnlyReadAndOnlyReplacingWritesTh
     ASSERT_FALSE(reference.empty());
     for (const SeparateBuffersCase& test : kSeparateBuffersCases) {
         SCOPED_TRACE(test.entry);
-        EngineUnderTest engine;
+        PluginUnderTest engine;
         prepare(engine);
         std::vector<float> samples = input;
         std::vector<float> output(input.size(), kUntouched);
@@ -56,7 +60,7 @@ TEST(AudioBuffers, WithSeparateBuffersTheInputIsOnlyReadAndOnlyReplacingWritesTh
 }
 
 TEST(AudioBuffers, ProcessReplacingInPlaceReadsTheInputBeforeSilencingIt) {
-    EngineUnderTest engine;
+    PluginUnderTest engine;
     prepare(engine);
     const std::vector<float> input = decayingBursts(512);
     std::vector<float> buffer = input;
@@ -69,7 +73,7 @@ TEST(AudioBuffers, ProcessReplacingInPlaceReadsTheInputBeforeSilencingIt) {
 }
 
 TEST(AudioBuffers, OnlyTheFirstInputChannelIsRead) {
-    EngineUnderTest engine;
+    PluginUnderTest engine;
     prepare(engine);
     const std::vector<float> input = decayingBursts(512);
     std::vector<float> first = input;

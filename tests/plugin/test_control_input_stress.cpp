@@ -3,7 +3,8 @@
 // value text, and the input thread delivers a million messages. Under ThreadSanitizer this shows
 // that no state is shared without synchronisation; in every build it shows that nothing delivered
 // is lost or taken out of order.
-#include "engine/test_control_input_fixture.h"
+#include "parameters/parameter.h"
+#include "plugin/test_control_input_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ constexpr uint32_t kQueueCapacity = 4096;
 constexpr uint32_t kPacingStep = kQueueCapacity / 2;
 constexpr uint32_t kBurstMessages = 4 * kQueueCapacity;
 constexpr int32_t kBlockFrames = 64;
-constexpr int32_t kHostParameters = 30;
+constexpr int32_t kHostParameters = indexOf(Parameter::inputDevice);
 
 // The full run is what counts; a smaller number is for local experiments only.
 uint64_t messagesToDeliver() {
@@ -40,7 +41,7 @@ std::vector<uint8_t> inputControllers() {
     for (uint8_t number = 0; number < kHostParameters; ++number) {
         controllers.push_back(number);
     }
-    controllers.push_back(kOutputDeviceParameter);
+    controllers.push_back(indexOf(Parameter::outputDevice));
     return controllers;
 }
 
@@ -61,7 +62,7 @@ public:
         // Every program keeps the input open, so that the host's program changes leave it be.
         for (int32_t program = APlugin::kProgramCount - 1; program >= 0; --program) {
             effect.dispatch(vst::effSetProgram, 0, program);
-            effect.set(kInputDeviceParameter, 0.0f);
+            effect.set(indexOf(Parameter::inputDevice), 0.0f);
             effect.openInput();
         }
     }
@@ -105,14 +106,15 @@ public:
         // Earlier input must not change the mode after this, and no message sent before may be
         // counted.
         awaitDrainedQueue();
-        effect.set(kStatusModeParameter, 0.0f);
-        effect.set(kControllerNumberParameter, 0.0f);
+        effect.set(indexOf(Parameter::statusMode), 0.0f);
+        effect.set(indexOf(Parameter::controllerNumber), 0.0f);
         awaitDrainedQueue();
         const uint64_t droppedBefore = effect.plugin().droppedInputMessages();
         const uint64_t allNotesOffBefore = allNotesOffFrom[audioRole];
         runAs(ThreadRole::input, [&] {
             for (uint32_t i = 0; i < count; ++i) {
-                ASSERT_TRUE(effect.deliver({0xB0, kPolyphonyParameter, static_cast<uint8_t>(i)}));
+                ASSERT_TRUE(effect.deliver(
+                    {0xB0, indexOf(Parameter::notePolyphony), static_cast<uint8_t>(i)}));
             }
         });
         awaitDrainedQueue();
@@ -124,15 +126,16 @@ public:
     // minimum comes first, as a minimum of 1 limits the stored range maximum, and it stays below 1.
     // The output device goes to the last one, away from the first, chosen here by the host.
     std::vector<MidiBytes> finalRound() {
-        effect.set(kOutputDeviceParameter, 0.5f);
+        effect.set(indexOf(Parameter::outputDevice), 0.5f);
         std::vector<uint8_t> order = inputControllers();
-        std::stable_partition(order.begin(), order.end(),
-                              [](uint8_t number) { return number == kRangeMinParameter; });
+        std::stable_partition(order.begin(), order.end(), [](uint8_t number) {
+            return number == indexOf(Parameter::rangeMin);
+        });
         std::mt19937 random(4);
         std::vector<MidiBytes> round;
         for (uint8_t number : order) {
-            const int highest = number == kRangeMinParameter ? 126 : 255;
-            const auto value = number == kOutputDeviceParameter
+            const int highest = number == indexOf(Parameter::rangeMin) ? 126 : 255;
+            const auto value = number == indexOf(Parameter::outputDevice)
                                    ? uint8_t{127}
                                    : static_cast<uint8_t>(random() % (highest + 1));
             round.push_back({static_cast<uint8_t>(0xB0 + number % 16), number, value});
@@ -283,7 +286,8 @@ TEST(ControlInputStress, EveryControllersLastValueHoldsAfterAMillionMessages) {
         EXPECT_EQ(plugin.parameterValue(index), value) << "parameter " << int{index};
         EXPECT_EQ(current.values[index], value) << "parameter " << int{index};
     }
-    EXPECT_EQ(run.effect.get(kOutputDeviceParameter), 1.0f) << "the last output device is chosen";
+    EXPECT_EQ(run.effect.get(indexOf(Parameter::outputDevice)), 1.0f)
+        << "the last output device is chosen";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The cases beside the table: the input's packing, the moment input takes effect, event lists
 // with nothing to act on, the mask against its parameters, and the note frequencies.
-#include "engine/test_control_input_observation.h"
+#include "parameters/parameter.h"
+#include "plugin/test_control_input_observation.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +25,24 @@ protected:
 TEST_F(ControlInput, PackedNoteOnRetunesTheOscillatorTo130Hz) {
     for (uint32_t topByte : {0x00u, 0x5Au, 0xFFu}) {
         SCOPED_TRACE(topByte);
-        effect.set(kLfoFrequencyParameter, 0.0f);
+        effect.set(indexOf(Parameter::lfoFrequency), 0.0f);
         effect.processSilence(8192);
-        ASSERT_EQ(effect.get(kOutputParameter), 1.0f);
+        ASSERT_EQ(effect.get(indexOf(Parameter::output)), 1.0f);
         ASSERT_TRUE(effect.deliver(topByte << 24 | 0x7F3C90u));
         effect.processSilence(1);
-        EXPECT_EQ(effect.display(kLfoFrequencyParameter), "130.81");
-        EXPECT_EQ(effect.get(kOutputParameter), 0.0f) << "the fade-in starts again";
+        EXPECT_EQ(effect.display(indexOf(Parameter::lfoFrequency)), "130.81");
+        EXPECT_EQ(effect.get(indexOf(Parameter::output)), 0.0f) << "the fade-in starts again";
     }
 }
 
 TEST_F(ControlInput, InputMessagesWaitForTheNextBlock) {
     ASSERT_TRUE(effect.deliver({0xB0, 7, 127}));
     ASSERT_TRUE(effect.deliver({0x91, 61, 100}));
-    EXPECT_NE(effect.plugin().parameterValue(7), 1.0f);
-    EXPECT_EQ(effect.get(kFirstScaleParameter + 1), 0.0f);
+    EXPECT_NE(effect.plugin().parameterValue(indexOf(Parameter::envelopeDecay)), 1.0f);
+    EXPECT_EQ(effect.get(indexOf(scaleNoteOf(1))), 0.0f);
     effect.processSilence(1);
-    EXPECT_EQ(effect.plugin().parameterValue(7), 1.0f);
-    EXPECT_EQ(effect.get(kFirstScaleParameter + 1), 1.0f);
+    EXPECT_EQ(effect.plugin().parameterValue(indexOf(Parameter::envelopeDecay)), 1.0f);
+    EXPECT_EQ(effect.get(indexOf(scaleNoteOf(1))), 1.0f);
 }
 
 // What MIDI makes the effect send, from host events before the block or from input queued for
@@ -50,10 +51,10 @@ TEST_F(ControlInput, InputMessagesWaitForTheNextBlock) {
 TEST_F(ControlInput, WhatMidiSendsBeforeTheBlockCarriesItsFirstSample) {
     for (Road road : {Road::hostEvents, Road::inputPort}) {
         SCOPED_TRACE(testing::PrintToString(road));
-        effect.set(kResolutionParameter, 1.0f);
+        effect.set(indexOf(Parameter::resolution), 1.0f);
         effect.host().clearRecords();
         const uint8_t channelValue = road == Road::hostEvents ? 64 : 127;
-        const MidiBytes channelChange = {0xB0, kMidiChannelParameter, channelValue};
+        const MidiBytes channelChange = {0xB0, indexOf(Parameter::midiChannel), channelValue};
         if (road == Road::hostEvents) {
             effect.sendEvents({channelChange});
         } else {
@@ -123,7 +124,7 @@ TEST_F(ControlInput, ReappliedScaleParametersOverrideTheMidiMask) {
         {"program change",    vst::effSetProgram,   0},
     };
     // clang-format on
-    constexpr int32_t kD = kFirstScaleParameter + 2;
+    constexpr int32_t kD = indexOf(scaleNoteOf(2));
     for (const Reapplication& reapplication : cases) {
         SCOPED_TRACE(reapplication.name);
         effect.set(kD, 0.0f);
@@ -143,7 +144,7 @@ TEST_F(ControlInput, ReadBackOfScaleParametersAnswersTheMidiMask) {
         std::vector<MidiBytes> inversion;
         for (int32_t pitchClass = 0; pitchClass < kPitchClasses; ++pitchClass) {
             const bool on = pitchClass % 2 == 1;
-            effect.set(kFirstScaleParameter + pitchClass, on ? 1.0f : 0.0f);
+            effect.set(indexOf(scaleNoteOf(pitchClass)), on ? 1.0f : 0.0f);
             const auto note = static_cast<uint8_t>(60 + pitchClass);
             inversion.push_back(on ? MidiBytes{0x80, note, 0} : MidiBytes{0x91, note, 100});
         }
@@ -157,7 +158,7 @@ TEST_F(ControlInput, ReadBackOfScaleParametersAnswersTheMidiMask) {
         }
         const APluginProgram& current = effect.plugin().program(effect.plugin().getProgram());
         for (int32_t pitchClass = 0; pitchClass < kPitchClasses; ++pitchClass) {
-            const int32_t index = kFirstScaleParameter + pitchClass;
+            const int32_t index = indexOf(scaleNoteOf(pitchClass));
             const float set = pitchClass % 2 == 1 ? 1.0f : 0.0f;
             EXPECT_EQ(effect.plugin().parameterValue(index), set) << "index " << index;
             EXPECT_EQ(effect.get(index), 1.0f - set) << "index " << index;

@@ -6,6 +6,7 @@
 #include "loader/plugin_host.h"
 #include "midi_port/fake_midi_platform.h"
 #include "midi_port/short_message.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 #include "vst/float_environment.h"
 
@@ -22,24 +23,6 @@
 namespace control_input_test {
 
 using MidiBytes = std::array<uint8_t, 3>;
-
-enum : int32_t {
-    kMidiChannelParameter = 1,
-    kStatusModeParameter = 2,
-    kResolutionParameter = 3,
-    kRangeMinParameter = 5,
-    kControllerNumberParameter = 8,
-    kPolyphonyParameter = 9,
-    kLfoSweepParameter = 25,
-    kLfoAmplitudeParameter = 26,
-    kLfoFrequencyParameter = 27,
-    kLfoWaveformParameter = 28,
-    kLfoPhaseParameter = 29,
-    kInputDeviceParameter = 30,
-    kInputEnabledParameter = 31,
-    kOutputDeviceParameter = 32,
-    kOutputEnabledParameter = 33,
-};
 
 // The event type number of system-exclusive events: a VstEvent that is not a MIDI event.
 constexpr int32_t kForeignEventType = 6;
@@ -141,7 +124,7 @@ public:
     void processSilence(std::size_t frames) const { processBlock(std::vector<float>(frames)); }
 
     // Opened by the host: from a host thread a device parameter takes effect at once.
-    void openInput() const { set(kInputEnabledParameter, 1.0f); }
+    void openInput() const { set(indexOf(Parameter::inputEnabled), 1.0f); }
 
     // The value text with a fixed decimal point, whatever the user's regional settings.
     std::string display(int32_t index) const {

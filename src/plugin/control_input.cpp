@@ -5,17 +5,14 @@
 
 namespace {
 
-constexpr uint8_t kHighestParameterController = 34;
+constexpr uint8_t kHighestParameterController = indexOf(Parameter::output);
 constexpr uint8_t kOscillatorResetController = 123;
 constexpr uint8_t kHighestTunedNote = 119;
 
-// Device changes that MIDI asks for are carried out later on a host thread: the input arrives on
-// the audio thread (through the queue) or wherever the host delivers its events, and opening a
-// device there could block it or show an error box.
-thread_local bool applyingMidiControl = false;
-// Set while a host thread carries out what MIDI asked for, which must not cancel a newer request
-// that arrives meanwhile.
-thread_local bool carryingOutDeviceChanges = false;
+// The bit of a device parameter in the pending changes.
+uint32_t deviceBit(Parameter parameter) {
+    return 1u << (indexOf(parameter) - indexOf(Parameter::inputDevice));
+}
 
 } // namespace
 
@@ -63,9 +60,8 @@ void APlugin::handleMidiMessage(uint8_t status, uint8_t data1, uint8_t data2) {
         if (data1 == kOscillatorResetController) {
             lfo_.reset();
         } else if (data1 <= kHighestParameterController) {
-            applyingMidiControl = true;
-            setParameter(data1, static_cast<float>(std::min<uint8_t>(data2, 127) / 127.0));
-            applyingMidiControl = false;
+            storeAndApply(data1, static_cast<float>(std::min<uint8_t>(data2, 127) / 127.0),
+                          Origin::midiControl);
         }
         break;
     default:
@@ -82,7 +78,7 @@ void APlugin::retuneOscillator(uint8_t note) {
 }
 
 void APlugin::setScaleMask(uint8_t note, bool on) {
-    noteScaleMask_[note % 12] = on ? 1 : 0;
+    engine_.setScaleNote(note % Engine::kPitchClassCount, on);
 }
 
 float APlugin::noteToFrequency(float note) {
@@ -92,18 +88,29 @@ float APlugin::noteToFrequency(float note) {
     return static_cast<float>(440.0 * std::exp2((double{note} - 57.0) / 12.0));
 }
 
-bool APlugin::deferDeviceChange(uint32_t index) {
-    const uint32_t bit = 1u << (index - kFirstDeviceParameter);
-    if (!applyingMidiControl) {
-        // A value applied now replaces whatever MIDI asked for before it.
-        if (!carryingOutDeviceChanges) {
-            pendingDeviceChanges_.fetch_and(~bit);
-        }
+// Device changes that MIDI asks for are carried out later on a host thread: the input arrives on
+// the audio thread (through the queue) or wherever the host delivers its events, and opening a
+// device there could block it or show an error box.
+bool APlugin::deferDeviceChange(Parameter parameter, Origin origin) {
+    if (!isDeviceParameter(parameter)) {
         return false;
+    }
+    const uint32_t bit = deviceBit(parameter);
+    const int32_t slot = indexOf(parameter) - indexOf(Parameter::inputDevice);
+    switch (origin) {
+    case Origin::host:
+        // A value applied now replaces whatever MIDI asked for before it.
+        pendingDeviceChanges_.fetch_and(~bit);
+        return false;
+    case Origin::deferredDeviceChange:
+        // A newer request that arrived meanwhile stays.
+        return false;
+    case Origin::midiControl:
+        break;
     }
     // Kept apart from the stored value, which a read-back may rewrite before a host thread
     // comes by to carry the change out.
-    pendingDeviceValues_[index - kFirstDeviceParameter] = parameterValues_[index];
+    pendingDeviceValues_[slot] = parameterValues_[indexOf(parameter)];
     pendingDeviceChanges_.fetch_or(bit);
     return true;
 }
@@ -113,14 +120,14 @@ void APlugin::carryOutDeviceChanges() {
         return;
     }
     const uint32_t pending = pendingDeviceChanges_.exchange(0);
-    carryingOutDeviceChanges = true;
-    for (uint32_t index = kFirstDeviceParameter; index < kParameterCount - 1; ++index) {
-        if (pending & (1u << (index - kFirstDeviceParameter))) {
-            parameterValues_[index] = pendingDeviceValues_[index - kFirstDeviceParameter];
-            applyParameter(index);
+    for (Parameter parameter : {Parameter::inputDevice, Parameter::inputEnabled,
+                                Parameter::outputDevice, Parameter::outputEnabled}) {
+        if (pending & deviceBit(parameter)) {
+            const int32_t slot = indexOf(parameter) - indexOf(Parameter::inputDevice);
+            parameterValues_[indexOf(parameter)] = pendingDeviceValues_[slot];
+            applyParameter(parameter, Origin::deferredDeviceChange);
         }
     }
-    carryingOutDeviceChanges = false;
 }
 
 intptr_t APlugin::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {

@@ -1,0 +1,84 @@
+#include "plugin/uPlugin.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kAllNotesOffController = 123;
+constexpr uint8_t kControlChange = 0xB0;
+
+void prepareMidiEvent(vst::VstMidiEvent& event) {
+    event = vst::VstMidiEvent{};
+    event.type = vst::kVstMidiType;
+    event.byteSize = sizeof(vst::VstMidiEvent);
+}
+
+void listOne(vst::VstEvents& list, vst::VstMidiEvent& event) {
+    list.numEvents = 1;
+    list.reserved = 0;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
+}
+
+} // namespace
+
+void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
+    // Input from the hardware port takes effect here, between blocks, and whatever it sends to
+    // the host goes out from the audio call, where hosts accept events.
+    drainInputQueue();
+    if (sampleFrames <= 0 || inputs == nullptr || inputs[0] == nullptr) {
+        return;
+    }
+    engine_.process(inputs[0], sampleFrames, *this);
+}
+
+void APlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+    process(inputs, outputs, sampleFrames);
+    // The host may hand the same buffer as input and output, so silence comes after reading.
+    if (sampleFrames > 0 && outputs != nullptr && outputs[0] != nullptr) {
+        std::fill_n(outputs[0], sampleFrames, 0.0f);
+    }
+}
+
+// One host call per message, then the same bytes to the open output.
+void APlugin::send(const EngineMessage& message) {
+    messageEvent_.midiData[0] = static_cast<char>(message.status);
+    messageEvent_.midiData[1] = static_cast<char>(message.data1);
+    messageEvent_.midiData[2] = static_cast<char>(message.data2);
+    // Hosts place each event at its deltaFrames; without it every message would land on the
+    // block's first sample.
+    messageEvent_.deltaFrames = message.frameOffset;
+    sendVstEventsToHost(&messageList_);
+    sendToPort(messageEvent_);
+}
+
+void APlugin::meter(float pacedValue) {
+    parameterValues_[indexOf(Parameter::output)] = pacedValue;
+}
+
+void APlugin::sendToPort(const vst::VstMidiEvent& event) {
+    if (midiPort_.outputEnabled()) {
+        midiPort_.sendShortMessage(static_cast<uint8_t>(event.midiData[0]),
+                                   static_cast<uint8_t>(event.midiData[1]),
+                                   static_cast<uint8_t>(event.midiData[2]));
+    }
+}
+
+// Parameter changes send this from host threads while the audio thread may send it too, so each
+// call builds its event on its own stack instead of sharing one record.
+void APlugin::sendAllNotesOff() {
+    vst::VstMidiEvent event;
+    prepareMidiEvent(event);
+    event.midiData[1] = static_cast<char>(kAllNotesOffController);
+    vst::VstEvents list;
+    listOne(list, event);
+    for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+        event.midiData[0] = static_cast<char>(kControlChange + channel);
+        sendVstEventsToHost(&list);
+    }
+    midiPort_.allNotesOff();
+}
+
+void APlugin::setupEventRecords() {
+    prepareMidiEvent(messageEvent_);
+    listOne(messageList_, messageEvent_);
+}
