@@ -5,7 +5,9 @@
 # when an earlier one failed; the script fails at the end if any did.
 #
 # Each preset runs its CMake workflow (configure, build, test; CMakePresets.json), in
-# build/<preset>. VORBEL_PRESETS picks the presets (default: all of them), VORBEL_FUZZ_SECONDS the
+# build/<preset>. Under wine a test case that fails runs once more (the Windows test presets'
+# repeat until-pass): on a loaded machine wine now and then fails to start a process or crashes
+# one as it exits after all its tests passed; a fault of ours fails both runs. VORBEL_PRESETS picks the presets (default: all of them), VORBEL_FUZZ_SECONDS the
 # time of each fuzz target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
