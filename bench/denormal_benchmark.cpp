@@ -6,8 +6,8 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point. The oscillator runs; the host takes every event list.
-#include "parameters/parameter.h"
 #include "answering_host.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 #include "torture/hostile_input.h"
 #include "torture/quiet_midi_platform.h"

@@ -5,8 +5,8 @@
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point (denormals flushed); the bare loop sets up the same environment.
 // The host answers every event list and records nothing; the MIDI ports stay closed.
-#include "parameters/parameter.h"
 #include "answering_host.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 #include "torture/quiet_midi_platform.h"
 #include "vst/float_environment.h"
@@ -59,7 +59,8 @@ void processBlocks(benchmark::State& state, int32_t mode, int32_t waveform, int3
     effect->setParameter(effect, indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
     effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), kLfoAmplitude);
     effect->setParameter(effect, indexOf(Parameter::lfoFrequency), kLfoFrequency);
-    effect->setParameter(effect, indexOf(Parameter::lfoWaveform), static_cast<float>(waveform / 8.0));
+    effect->setParameter(effect, indexOf(Parameter::lfoWaveform),
+                         static_cast<float>(waveform / 8.0));
     std::vector<float> input = burstSignal();
     std::vector<float> output(static_cast<std::size_t>(blockSize));
     std::size_t offset = 0;

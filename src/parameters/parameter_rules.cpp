@@ -89,8 +89,8 @@ void applyStatusMode(const ParameterDescriptor& row, ParameterTarget& target, fl
 
 // From 128 × sr samples between messages at 0 down to none at 1.
 void applyResolution(const ParameterDescriptor&, ParameterTarget& target, float value) {
-    target.setSamplesPerMessage(static_cast<float>(
-        (1.0 - std::pow(double{value}, 1.0 / 128)) * target.sampleRate() * 128));
+    target.setSamplesPerMessage(
+        static_cast<float>((1.0 - std::pow(double{value}, 1.0 / 128)) * target.sampleRate() * 128));
 }
 
 // Range max, range min and the oscillator's amplitude together give the range and the
@@ -240,8 +240,7 @@ float readDeviceEnabled(const ParameterDescriptor& row, const ParameterTarget& t
     return flag(target.deviceEnabled(sideOf(row)));
 }
 
-void showBypass(const ParameterDescriptor&, const ParameterTarget& target, char,
-                DisplayText& out) {
+void showBypass(const ParameterDescriptor&, const ParameterTarget& target, char, DisplayText& out) {
     writeText(flagText(target.bypass()), out);
 }
 
@@ -254,8 +253,9 @@ void showChannel(const ParameterDescriptor& row, const ParameterTarget& target, 
 void showChoice(const ParameterDescriptor& row, const ParameterTarget& target, char,
                 DisplayText& out) {
     const int32_t last = static_cast<int32_t>(row.choices.size()) - 1;
-    writeText(row.choices[static_cast<size_t>(std::clamp(stepOf(row, stored(row, target)), 0, last))],
-              out);
+    writeText(
+        row.choices[static_cast<size_t>(std::clamp(stepOf(row, stored(row, target)), 0, last))],
+        out);
 }
 
 // Messages per second, at most one per sample: with no pause between messages the quotient is
@@ -277,8 +277,8 @@ void showPercent(const ParameterDescriptor& row, const ParameterTarget& target, 
     writeNumber(double{stored(row, target)} * 100, separator, out);
 }
 
-void showMilliseconds(const ParameterDescriptor& row, const ParameterTarget& target,
-                      char separator, DisplayText& out) {
+void showMilliseconds(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                      DisplayText& out) {
     writeNumber(double{stored(row, target)} * 1000, separator, out);
 }
 
@@ -309,8 +309,7 @@ void showScaleNote(const ParameterDescriptor& row, const ParameterTarget& target
     writeText(flagText(target.scaleNote(pitchClassOf(row.parameter))), out);
 }
 
-void showShift(const ParameterDescriptor&, const ParameterTarget& target, char,
-               DisplayText& out) {
+void showShift(const ParameterDescriptor&, const ParameterTarget& target, char, DisplayText& out) {
     writeInteger(target.shift(), out);
 }
 

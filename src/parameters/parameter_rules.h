@@ -45,16 +45,16 @@ void showChannel(const ParameterDescriptor& row, const ParameterTarget& target, 
                  DisplayText& out);
 void showChoice(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                 DisplayText& out);
-void showMessageRate(const ParameterDescriptor& row, const ParameterTarget& target,
-                     char separator, DisplayText& out);
+void showMessageRate(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                     DisplayText& out);
 void showRangeMax(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                   DisplayText& out);
 void showPercent(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                  DisplayText& out);
-void showMilliseconds(const ParameterDescriptor& row, const ParameterTarget& target,
-                      char separator, DisplayText& out);
-void showController(const ParameterDescriptor& row, const ParameterTarget& target,
-                    char separator, DisplayText& out);
+void showMilliseconds(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                      DisplayText& out);
+void showController(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                    DisplayText& out);
 void showPolyphony(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                    DisplayText& out);
 void showVelocity(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
@@ -67,19 +67,19 @@ void showNoteThreshold(const ParameterDescriptor& row, const ParameterTarget& ta
                        char separator, DisplayText& out);
 void showLfoSweep(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                   DisplayText& out);
-void showLfoAmplitude(const ParameterDescriptor& row, const ParameterTarget& target,
-                      char separator, DisplayText& out);
-void showLfoFrequency(const ParameterDescriptor& row, const ParameterTarget& target,
-                      char separator, DisplayText& out);
-void showLfoWaveform(const ParameterDescriptor& row, const ParameterTarget& target,
-                     char separator, DisplayText& out);
+void showLfoAmplitude(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                      DisplayText& out);
+void showLfoFrequency(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                      DisplayText& out);
+void showLfoWaveform(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                     DisplayText& out);
 void showLfoPhase(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                   DisplayText& out);
 void showDevice(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
                 DisplayText& out);
 void showDeviceEnabled(const ParameterDescriptor& row, const ParameterTarget& target,
                        char separator, DisplayText& out);
-void showLastMessage(const ParameterDescriptor& row, const ParameterTarget& target,
-                     char separator, DisplayText& out);
+void showLastMessage(const ParameterDescriptor& row, const ParameterTarget& target, char separator,
+                     DisplayText& out);
 
 } // namespace parameter_rules

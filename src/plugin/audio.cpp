@@ -44,6 +44,9 @@ void APlugin::send(const EngineMessage& message) {
     messageEvent_.midiData[0] = static_cast<char>(message.status);
     messageEvent_.midiData[1] = static_cast<char>(message.data1);
     messageEvent_.midiData[2] = static_cast<char>(message.data2);
+    // Hosts place each event at its deltaFrames; without it every message would land on the
+    // block's first sample.
+    messageEvent_.deltaFrames = message.frameOffset;
     sendVstEventsToHost(&messageList_);
     sendToPort(messageEvent_);
 }

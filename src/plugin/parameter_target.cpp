@@ -165,8 +165,7 @@ void APlugin::setLfoPhase(float phase) {
 }
 
 uint32_t APlugin::deviceCount(DeviceSide side) const {
-    return side == DeviceSide::input ? midiPort_.inputDeviceCount()
-                                     : midiPort_.outputDeviceCount();
+    return side == DeviceSide::input ? midiPort_.inputDeviceCount() : midiPort_.outputDeviceCount();
 }
 
 uint32_t APlugin::device(DeviceSide side) const {

@@ -1,8 +1,8 @@
 // Shared by the host-level tests of parameter application, lifecycle and conversion: an instance
-// of the built plug-in that feeds audio one sample per block, so that every MIDI event it sends is
-// stamped with the sample that caused it, and the conversion rules (envelope follower, pacing,
-// range mapping, note mode) worked through sample by sample, from which a test derives the MIDI
-// it must receive. The rules run with a silent oscillator (lfo amp 0).
+// of the built plug-in that feeds audio in blocks and stamps every MIDI event it sends with the
+// sample it names (the block's start plus its deltaFrames), and the conversion rules (envelope
+// follower, pacing, range mapping, note mode) worked through sample by sample, from which a test
+// derives the MIDI it must receive. The rules run with a silent oscillator (lfo amp 0).
 #pragma once
 
 #include "host/loaded_plugin.h"
@@ -21,7 +21,7 @@ namespace vorbel::test {
 using MidiBytes = std::array<uint8_t, 3>;
 
 // One MIDI event as the host received it, with the index of the sample (counted from the
-// construction of the instance) during which it arrived.
+// construction of the instance) at which it is placed.
 struct StampedMidi {
     int64_t sample;
     MidiBytes bytes;
@@ -68,7 +68,9 @@ inline std::vector<int32_t> opcodesOf(const std::vector<HostCall>& calls) {
 class PluginInstance {
 public:
     PluginInstance() {
-        host.onMidi([this](const ReceivedMidi& midi) { fed_.push_back({processed_, midi.bytes}); });
+        host.onMidi([this](const ReceivedMidi& midi) {
+            fed_.push_back({processed_ + midi.deltaFrames, midi.bytes});
+        });
         host.open(builtLibrary().entry());
     }
     // The host closes the effect after the stamped MIDI is gone, so it must stop stamping first.
@@ -89,14 +91,16 @@ public:
     }
 
     // The MIDI that the given samples make the plug-in send, each event stamped with its sample.
-    std::vector<StampedMidi> feed(const std::vector<float>& samples) {
+    std::vector<StampedMidi> feed(const std::vector<float>& samples, size_t blockSize = 1) {
         fed_.clear();
-        float output = 0.0f;
-        float* outputs[] = {&output};
-        for (float sample : samples) {
-            float* inputs[] = {&sample};
-            effect()->process(effect(), inputs, outputs, 1);
-            ++processed_;
+        std::vector<float> input = samples;
+        std::vector<float> output(blockSize);
+        float* outputs[] = {output.data()};
+        for (size_t start = 0; start < input.size(); start += blockSize) {
+            const size_t frames = std::min(blockSize, input.size() - start);
+            float* inputs[] = {input.data() + start};
+            effect()->process(effect(), inputs, outputs, static_cast<int32_t>(frames));
+            processed_ += static_cast<int64_t>(frames);
         }
         return std::exchange(fed_, {});
     }

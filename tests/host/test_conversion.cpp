@@ -2,6 +2,7 @@
 // fed through process, and the MIDI the host receives compared byte for byte with what the
 // conversion rules make of the same samples.
 #include "host/host_helpers.h"
+#include "parameters/parameter.h"
 
 #include <set>
 
@@ -18,11 +19,11 @@ std::vector<float> loudThenQuietThenSilent() {
 
 TEST_F(Conversion, ControllerModeOnChannelThreeFollowsTheEnvelope) {
     plugin.selectProgram(2);
-    plugin.set(1, 2.0f / 15);  // MIDI channel 3
-    plugin.set(8, 7.0f / 127); // controller 7
-    plugin.set(3, 0.995f);
-    plugin.set(6, 0.05f);
-    plugin.set(7, 0.05f);
+    plugin.set(indexOf(Parameter::midiChannel), 2.0f / 15);       // MIDI channel 3
+    plugin.set(indexOf(Parameter::controllerNumber), 7.0f / 127); // controller 7
+    plugin.set(indexOf(Parameter::resolution), 0.995f);
+    plugin.set(indexOf(Parameter::envelopeAttack), 0.05f);
+    plugin.set(indexOf(Parameter::envelopeDecay), 0.05f);
     const std::vector<float> input = loudThenQuietThenSilent();
 
     rules::Engine engine({.resolution = 0.995f, .attack = 0.05f, .decay = 0.05f});
@@ -75,9 +76,9 @@ TEST_F(Conversion, EveryContinuousModeTurnsEachPacedValueIntoOneMessage) {
     for (const ContinuousMode& mode : modes) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(2, mode.statusMode);
-        instance.set(1, 2.0f / 15);
-        instance.set(3, 0.999f);
+        instance.set(indexOf(Parameter::statusMode), mode.statusMode);
+        instance.set(indexOf(Parameter::midiChannel), 2.0f / 15);
+        instance.set(indexOf(Parameter::resolution), 0.999f);
         const std::vector<float> input = loudThenQuietThenSilent();
 
         rules::Engine engine({.resolution = 0.999f});
@@ -94,18 +95,19 @@ TEST_F(Conversion, EveryContinuousModeTurnsEachPacedValueIntoOneMessage) {
 
 TEST_F(Conversion, NoteModePlaysTheNotesOfTheScaleMaskOnly) {
     plugin.selectProgram(3);
-    plugin.set(2, 1.0f);      // note mode
-    plugin.set(1, 2.0f / 15); // MIDI channel 3
-    plugin.set(10, 0.5f);     // velocity Round(63) + 1
-    plugin.set(9, 2.0f / 23); // polyphony 2: three notes sound at most
-    plugin.set(24, 0.25f);    // threshold Round(0.0625 x 127) = 8
-    plugin.set(3, 0.9999f);
-    plugin.set(6, 0.02f);
-    plugin.set(7, 0.02f);
+    plugin.set(indexOf(Parameter::statusMode), 1.0f);       // note mode
+    plugin.set(indexOf(Parameter::midiChannel), 2.0f / 15); // MIDI channel 3
+    plugin.set(indexOf(Parameter::noteVelocity), 0.5f);     // velocity Round(63) + 1
+    plugin.set(indexOf(Parameter::notePolyphony),
+               2.0f / 23);                                // polyphony 2: three notes sound at most
+    plugin.set(indexOf(Parameter::noteThreshold), 0.25f); // threshold Round(0.0625 x 127) = 8
+    plugin.set(indexOf(Parameter::resolution), 0.9999f);
+    plugin.set(indexOf(Parameter::envelopeAttack), 0.02f);
+    plugin.set(indexOf(Parameter::envelopeDecay), 0.02f);
     rules::NoteSettings notes{.channel = 2, .velocity = 64, .polyphony = 2, .threshold = 8};
     for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
         const bool on = pitchClass == 0 || pitchClass == 4 || pitchClass == 7 || pitchClass == 9;
-        plugin.set(11 + pitchClass, on ? 1.0f : 0.0f); // C, E, G and A
+        plugin.set(indexOf(scaleNoteOf(pitchClass)), on ? 1.0f : 0.0f); // C, E, G and A
         notes.scaleMask[static_cast<size_t>(pitchClass)] = on;
     }
     const std::vector<float> input = loudThenQuietThenSilent();
@@ -127,10 +129,10 @@ TEST_F(Conversion, NoteModePlaysTheNotesOfTheScaleMaskOnly) {
 }
 
 TEST_F(Conversion, NoteModeShiftsEveryNote) {
-    plugin.set(2, 1.0f);
-    plugin.set(23, 0.75f); // shift Round(0.25 x 48) = +12
-    plugin.set(3, 1.0f);
-    plugin.set(6, 0.0f);
+    plugin.set(indexOf(Parameter::statusMode), 1.0f);
+    plugin.set(indexOf(Parameter::shift), 0.75f); // shift Round(0.25 x 48) = +12
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
+    plugin.set(indexOf(Parameter::envelopeAttack), 0.0f);
     const std::vector<float> input = concatenated(steady(0.8f, 600), steady(0.5f, 600));
 
     // Program 0's scale mask: d#, f, g and g#; its threshold Round(0.04 x 127) = 5.
@@ -140,6 +142,64 @@ TEST_F(Conversion, NoteModeShiftsEveryNote) {
     }
     rules::Engine engine({.resolution = 1.0f, .attack = 0.0f});
     EXPECT_EQ(plugin.feed(input), rules::Notes(notes).run(engine, input));
+}
+
+// A host places each event at its deltaFrames within the block: in blocks of any size every
+// message lands on the sample that produced it, the note-off and note-on of note mode alike.
+TEST(ConversionInBlocks, EveryMessageLandsOnItsSampleWhateverTheBlockSize) {
+    const std::vector<float> input = loudThenQuietThenSilent();
+    rules::Engine controllerEngine({.resolution = 0.995f});
+    const auto controllers = rules::continuousMessages(controllerEngine, input, [](float value) {
+        return MidiBytes{0xB0, 0, static_cast<uint8_t>(rules::truncated(value, 127))};
+    });
+    // Program 0's scale mask: d#, f, g and g#; its threshold Round(0.04 x 127) = 5.
+    rules::NoteSettings noteSettings{.velocity = 127, .threshold = 5};
+    for (size_t pitchClass : {3, 5, 7, 8}) {
+        noteSettings.scaleMask[pitchClass] = true;
+    }
+    rules::Engine noteEngine({.resolution = 0.9999f});
+    const auto notes = rules::Notes(noteSettings).run(noteEngine, input);
+    ASSERT_GT(notes.size(), 6u);
+
+    for (size_t blockSize : {1, 3, 64, 512, 4096}) {
+        SCOPED_TRACE(blockSize);
+        PluginInstance controllerMode;
+        ASSERT_TRUE(controllerMode.opened());
+        controllerMode.set(3, 0.995f);
+        EXPECT_EQ(controllerMode.feed(input, blockSize), controllers);
+
+        PluginInstance noteMode;
+        ASSERT_TRUE(noteMode.opened());
+        noteMode.set(2, 1.0f);
+        noteMode.set(3, 0.9999f);
+        EXPECT_EQ(noteMode.feed(input, blockSize), notes);
+    }
+}
+
+// All-notes-off that a host request or closing sends leaves outside any block: at 0.
+TEST_F(Conversion, EventsSentOutsideTheAudioCallCarryNoOffset) {
+    plugin.set(3, 1.0f);
+    plugin.feed(steady(0.5f, 512), 512);
+    plugin.host.clearRecords();
+
+    plugin.set(1, 0.5f);
+    // A channel change from the host's MIDI: controller 1 on channel 1.
+    vst::VstMidiEvent channelChange{};
+    channelChange.type = vst::kVstMidiType;
+    channelChange.byteSize = sizeof channelChange;
+    channelChange.midiData[0] = static_cast<char>(0xB0);
+    channelChange.midiData[1] = 1;
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&channelChange);
+    plugin.host.dispatch(vst::effProcessEvents, 0, 0, &list);
+    EXPECT_EQ(plugin.host.close(), 1);
+
+    const std::vector<ReceivedMidi> received = plugin.host.midi();
+    EXPECT_EQ(bytesOf(received), allNotesOffBursts(3));
+    for (const ReceivedMidi& midi : received) {
+        EXPECT_EQ(midi.deltaFrames, 0);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "host/loaded_plugin.h"
+#include "parameters/parameter.h"
 
 #include <algorithm>
 #include <string>
@@ -40,11 +41,11 @@ TEST_F(LoadedPlugin, ShowsEveryParameterOfProgramZero) {
 }
 
 TEST_F(LoadedPlugin, ShowsWhatParametersSet) {
-    setParameter(2, 1.0f);
-    setParameter(1, 2.0f / 15);
-    setParameter(9, 1.0f);
-    setParameter(23, 0.0f);
-    setParameter(28, 0.75f);
+    setParameter(indexOf(Parameter::statusMode), 1.0f);
+    setParameter(indexOf(Parameter::midiChannel), 2.0f / 15);
+    setParameter(indexOf(Parameter::notePolyphony), 1.0f);
+    setParameter(indexOf(Parameter::shift), 0.0f);
+    setParameter(indexOf(Parameter::lfoWaveform), 0.75f);
     EXPECT_EQ(host.text(vst::effGetParamDisplay, 2), "note");
     EXPECT_EQ(host.text(vst::effGetParamDisplay, 1), "3");
     EXPECT_EQ(host.text(vst::effGetParamDisplay, 9), "24");
@@ -54,7 +55,7 @@ TEST_F(LoadedPlugin, ShowsWhatParametersSet) {
 }
 
 TEST_F(LoadedPlugin, MessageRateFollowsTheSampleRate) {
-    setParameter(3, 1.0f);
+    setParameter(indexOf(Parameter::resolution), 1.0f);
     EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 3)), "44100.00");
     host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     host.dispatch(vst::effMainsChanged, 0, 1);

@@ -1,6 +1,7 @@
 // What a host sees of the effect's life: the callbacks of construction, switching off and on,
 // program changes, closing, and two instances side by side.
 #include "host/host_helpers.h"
+#include "parameters/parameter.h"
 
 #include <string>
 #include <utility>
@@ -31,7 +32,7 @@ constexpr int kDeliveriesPerApplication = kBurstsPerApplication * 16;
 
 std::vector<float> readBackAll(const PluginInstance& instance) {
     std::vector<float> values;
-    for (int32_t i = 0; i < 35; ++i) {
+    for (int32_t i = 0; i < kParameterCount; ++i) {
         values.push_back(instance.get(i));
     }
     return values;
@@ -54,8 +55,8 @@ class Lifecycle : public HostedPlugin {};
 
 TEST_F(Lifecycle, SwitchingOffChangesNothing) {
     plugin.selectProgram(4);
-    plugin.set(1, 0.4f);
-    plugin.set(6, 0.3f);
+    plugin.set(indexOf(Parameter::midiChannel), 0.4f);
+    plugin.set(indexOf(Parameter::envelopeAttack), 0.3f);
     const std::vector<float> before = readBackAll(plugin);
     plugin.host.clearRecords();
 
@@ -67,9 +68,10 @@ TEST_F(Lifecycle, SwitchingOffChangesNothing) {
 
 TEST_F(Lifecycle, SwitchingOnAsksForMidiOnceMoreAndAppliesEveryValueAgain) {
     plugin.selectProgram(5);
-    plugin.set(1, 0.27f); // channel Round(4.05) = 4, which the resume finds in use
-    plugin.set(2, 0.25f);
-    plugin.set(26, 0.4f);
+    plugin.set(indexOf(Parameter::midiChannel),
+               0.27f); // channel Round(4.05) = 4, which the resume finds in use
+    plugin.set(indexOf(Parameter::statusMode), 0.25f);
+    plugin.set(indexOf(Parameter::lfoAmplitude), 0.4f);
     const std::vector<float> before = readBackAll(plugin);
     plugin.host.clearRecords();
 
@@ -92,16 +94,16 @@ std::vector<int> noteOnVelocities(const std::vector<StampedMidi>& midi) {
 }
 
 TEST_F(Lifecycle, SwitchingOnAppliesTheValuesThatWereReadBack) {
-    plugin.set(2, 1.0f);
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::statusMode), 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     // Velocity Round(v x 126) + 1 with v x 127 = 64.4: Round(63.89) + 1 = 65. Read back, v
     // becomes 64/127, which gives Round(63.496) + 1 = 64.
-    plugin.set(10, 64.4f / 127);
+    plugin.set(indexOf(Parameter::noteVelocity), 64.4f / 127);
     const auto loud = noteOnVelocities(plugin.feed(steady(0.8f, 300)));
     ASSERT_FALSE(loud.empty());
     EXPECT_EQ(loud, std::vector<int>(loud.size(), 65));
 
-    EXPECT_FLOAT_EQ(plugin.get(10), 64.0f / 127);
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::noteVelocity)), 64.0f / 127);
     plugin.switchOn();
     const auto quieter = noteOnVelocities(plugin.feed(steady(0.5f, 300)));
     ASSERT_FALSE(quieter.empty());
@@ -110,17 +112,18 @@ TEST_F(Lifecycle, SwitchingOnAppliesTheValuesThatWereReadBack) {
 
 // lfo freq 0.5 gives 0.5^6 x sr / 2 = sr / 128: the phase moves by 1/128 of a cycle per sample.
 void runOscillator(const PluginInstance& instance) {
-    instance.set(26, 0.5f);
-    instance.set(27, 0.5f);
+    instance.set(indexOf(Parameter::lfoAmplitude), 0.5f);
+    instance.set(indexOf(Parameter::lfoFrequency), 0.5f);
 }
 
 TEST_F(Lifecycle, SwitchingOnLeavesTheOscillatorPhaseRunningWhileAProgramChangeSetsIt) {
     runOscillator(plugin);
     plugin.feed(steady(0.0f, 16));
     plugin.switchOn();
-    EXPECT_FLOAT_EQ(plugin.get(29), 0.5f + 16.0f / 128) << "the phase ran on from 0.5";
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::lfoPhase)), 0.5f + 16.0f / 128)
+        << "the phase ran on from 0.5";
     plugin.selectProgram(0);
-    EXPECT_FLOAT_EQ(plugin.get(29), 0.5f) << "the program's phase";
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::lfoPhase)), 0.5f) << "the program's phase";
 }
 
 // Neither switching off nor switching on restarts the envelope, the pacing or the oscillator: an
@@ -130,7 +133,7 @@ TEST_F(Lifecycle, SwitchingOffAndOnLeavesTheConversionRunning) {
     ASSERT_TRUE(untouched.opened());
     for (const PluginInstance* instance : {&plugin, &untouched}) {
         runOscillator(*instance);
-        instance->set(3, 0.999f);
+        instance->set(indexOf(Parameter::resolution), 0.999f);
     }
     const std::vector<float> first = steady(0.3f, 700);
     const std::vector<float> second = concatenated(steady(0.6f, 500), steady(0.0f, 500));
@@ -170,11 +173,11 @@ TEST_F(Lifecycle, NewSampleRateReachesTheOscillatorWhenSwitchedOn) {
     // The frequency, sr / 128, and the oscillator's own rate both follow: still 1/128 of a cycle
     // per sample.
     plugin.feed(steady(0.0f, 16));
-    EXPECT_FLOAT_EQ(plugin.get(29), 0.5f + 16.0f / 128);
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::lfoPhase)), 0.5f + 16.0f / 128);
 }
 
 TEST_F(Lifecycle, NewSampleRateReachesTheEnvelopeWhenSwitchedOn) {
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     plugin.setSampleRate(48000.0f);
     plugin.switchOn();
     const std::vector<float> input = concatenated(steady(0.8f, 600), steady(0.0f, 600));
@@ -191,8 +194,8 @@ TEST_F(Lifecycle, NewSampleRateReachesTheEnvelopeWhenSwitchedOn) {
 }
 
 TEST_F(Lifecycle, ClosingSilencesEveryChannelAndAnswersOne) {
-    plugin.set(2, 1.0f);
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::statusMode), 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     plugin.feed(steady(0.8f, 100));
     plugin.host.clearRecords();
 
@@ -211,10 +214,10 @@ TEST(TwoInstances, ShareNoState) {
     other.host.clearRecords();
 
     changed.selectProgram(7);
-    changed.set(1, 1.0f);
-    changed.set(2, 1.0f);
-    changed.set(3, 1.0f);
-    changed.set(6, 0.5f);
+    changed.set(indexOf(Parameter::midiChannel), 1.0f);
+    changed.set(indexOf(Parameter::statusMode), 1.0f);
+    changed.set(indexOf(Parameter::resolution), 1.0f);
+    changed.set(indexOf(Parameter::envelopeAttack), 0.5f);
     char name[] = "lead";
     changed.host.dispatch(vst::effSetProgramName, 0, 0, name);
     changed.feed(steady(0.8f, 200));
@@ -224,7 +227,7 @@ TEST(TwoInstances, ShareNoState) {
     EXPECT_EQ(other.host.dispatch(vst::effGetProgram), 0);
     other.selectProgram(7);
     EXPECT_EQ(other.host.text(vst::effGetProgramName), "program 7");
-    EXPECT_FLOAT_EQ(other.get(6), 0.01f);
+    EXPECT_FLOAT_EQ(other.get(indexOf(Parameter::envelopeAttack)), 0.01f);
     // Program 0's controller mode on channel 1 with resolution 0.99: the first message on 444.
     const auto midi = other.feed(steady(0.8f, 445));
     ASSERT_EQ(midi.size(), 1u);
@@ -243,21 +246,22 @@ struct ProgramEdits {
 
 void edit(const PluginInstance& instance, const ProgramEdits& edits) {
     instance.selectProgram(edits.program);
-    instance.set(1, edits.channel);
-    instance.set(2, edits.statusMode);
-    instance.set(8, edits.controller);
-    instance.set(10, edits.velocity);
-    instance.set(6, edits.attack);
+    instance.set(indexOf(Parameter::midiChannel), edits.channel);
+    instance.set(indexOf(Parameter::statusMode), edits.statusMode);
+    instance.set(indexOf(Parameter::controllerNumber), edits.controller);
+    instance.set(indexOf(Parameter::noteVelocity), edits.velocity);
+    instance.set(indexOf(Parameter::envelopeAttack), edits.attack);
 }
 
 void expectEdits(const PluginInstance& instance, const ProgramEdits& edits) {
     const std::string program = "program " + std::to_string(edits.program);
     EXPECT_EQ(instance.host.dispatch(vst::effGetProgram), edits.program);
-    EXPECT_FLOAT_EQ(instance.get(1), edits.channel) << program;
-    EXPECT_FLOAT_EQ(instance.get(2), edits.statusMode) << program;
-    EXPECT_FLOAT_EQ(instance.get(8), edits.controller) << program;
-    EXPECT_FLOAT_EQ(instance.get(10), edits.velocity) << program;
-    EXPECT_FLOAT_EQ(instance.get(6), edits.attack) << program;
+    EXPECT_FLOAT_EQ(instance.get(indexOf(Parameter::midiChannel)), edits.channel) << program;
+    EXPECT_FLOAT_EQ(instance.get(indexOf(Parameter::statusMode)), edits.statusMode) << program;
+    EXPECT_FLOAT_EQ(instance.get(indexOf(Parameter::controllerNumber)), edits.controller)
+        << program;
+    EXPECT_FLOAT_EQ(instance.get(indexOf(Parameter::noteVelocity)), edits.velocity) << program;
+    EXPECT_FLOAT_EQ(instance.get(indexOf(Parameter::envelopeAttack)), edits.attack) << program;
 }
 
 TEST_F(Lifecycle, ProgramSwitchBringsBackEachProgramsOwnEdits) {

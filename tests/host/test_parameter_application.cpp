@@ -1,6 +1,7 @@
 // Each parameter takes effect: the read-back answers the effective value, and the MIDI that the
 // host receives, while setting values and while audio is processed, shows the derived state.
 #include "host/host_helpers.h"
+#include "parameters/parameter.h"
 
 #include <cstdint>
 #include <limits>
@@ -12,66 +13,68 @@ namespace {
 class ParameterApplication : public HostedPlugin {};
 
 struct ReadBack {
-    int32_t index;
+    Parameter parameter;
     float value;
     float answer;
 };
 
 TEST_F(ParameterApplication, ReadBackAnswersTheValueInEffect) {
     const ReadBack cases[] = {
-        {0, 0.5f, 0.0f},        // Round(0.5) = 0: bypass stays off
-        {0, 0.50000006f, 1.0f}, // the next float above 0.5
-        {1, 0.5f, 8.0f / 15},   // Round(7.5) = 8
-        {1, 1.0f, 1.0f},        // channel 15
-        {1, 0.03f, 0.0f},       // Round(0.45) = 0
-        {2, 0.125f, 0.0f},      // Round(0.5) = 0
-        {2, 0.375f, 0.5f},      // Round(1.5) = 2
-        {2, 0.625f, 0.5f},      // Round(2.5) = 2
-        {2, 0.875f, 1.0f},      // Round(3.5) = 4
-        {3, 0.7f, 0.7f},        // stored
-        {6, 0.0f, 0.0f},        // stored, although the envelope uses 1 ms
-        {8, 0.5f, 64.0f / 127}, // Round(63.5) = 64
-        {8, 7.0f / 127, 7.0f / 127},
-        {9, 1.0f, 1.0f},         // polyphony 23
-        {9, 0.5f, 12.0f / 23},   // Round(11.5) = 12
-        {10, 0.3f, 38.0f / 127}, // Round(38.1) = 38
-        {11, 0.5f, 0.0f},        // exactly 0.5 is off
-        {12, 0.50000006f, 1.0f},
-        {14, 0.0f, 0.0f}, // d#, on in program 0, switched off
-        {22, 1.0f, 1.0f},
-        {23, 0.3f, 0.3f},     // stored
-        {24, 0.3f, 0.3f},     // stored
-        {25, 0.3f, 0.3f},     // sweep time 3 s / 10
-        {26, 0.3f, 0.3f},     // stored
-        {27, 0.3f, 0.3f},     // stored
-        {28, 0.5f, 0.5f},     // waveform Round(4) = 4 of 8
-        {28, 0.0625f, 0.0f},  // Round(0.5) = 0
-        {28, 0.1875f, 0.25f}, // Round(1.5) = 2
-        {28, 1.0f, 1.0f},
-        {29, 0.3f, 0.3f}, // the phase, standing while no audio runs
-        {29, 1.0f, 0.0f}, // phase 1 is phase 0
-        {33, 0.0f, 0.0f},
+        {Parameter::bypass, 0.5f, 0.0f},                  // Round(0.5) = 0: bypass stays off
+        {Parameter::bypass, 0.50000006f, 1.0f},           // the next float above 0.5
+        {Parameter::midiChannel, 0.5f, 8.0f / 15},        // Round(7.5) = 8
+        {Parameter::midiChannel, 1.0f, 1.0f},             // channel 15
+        {Parameter::midiChannel, 0.03f, 0.0f},            // Round(0.45) = 0
+        {Parameter::statusMode, 0.125f, 0.0f},            // Round(0.5) = 0
+        {Parameter::statusMode, 0.375f, 0.5f},            // Round(1.5) = 2
+        {Parameter::statusMode, 0.625f, 0.5f},            // Round(2.5) = 2
+        {Parameter::statusMode, 0.875f, 1.0f},            // Round(3.5) = 4
+        {Parameter::resolution, 0.7f, 0.7f},              // stored
+        {Parameter::envelopeAttack, 0.0f, 0.0f},          // stored, although the envelope uses 1 ms
+        {Parameter::controllerNumber, 0.5f, 64.0f / 127}, // Round(63.5) = 64
+        {Parameter::controllerNumber, 7.0f / 127, 7.0f / 127},
+        {Parameter::notePolyphony, 1.0f, 1.0f},       // polyphony 23
+        {Parameter::notePolyphony, 0.5f, 12.0f / 23}, // Round(11.5) = 12
+        {Parameter::noteVelocity, 0.3f, 38.0f / 127}, // Round(38.1) = 38
+        {Parameter::noteC, 0.5f, 0.0f},               // exactly 0.5 is off
+        {Parameter::noteCSharp, 0.50000006f, 1.0f},
+        {Parameter::noteDSharp, 0.0f, 0.0f}, // d#, on in program 0, switched off
+        {Parameter::noteB, 1.0f, 1.0f},
+        {Parameter::shift, 0.3f, 0.3f},           // stored
+        {Parameter::noteThreshold, 0.3f, 0.3f},   // stored
+        {Parameter::lfoSweep, 0.3f, 0.3f},        // sweep time 3 s / 10
+        {Parameter::lfoAmplitude, 0.3f, 0.3f},    // stored
+        {Parameter::lfoFrequency, 0.3f, 0.3f},    // stored
+        {Parameter::lfoWaveform, 0.5f, 0.5f},     // waveform Round(4) = 4 of 8
+        {Parameter::lfoWaveform, 0.0625f, 0.0f},  // Round(0.5) = 0
+        {Parameter::lfoWaveform, 0.1875f, 0.25f}, // Round(1.5) = 2
+        {Parameter::lfoWaveform, 1.0f, 1.0f},
+        {Parameter::lfoPhase, 0.3f, 0.3f}, // the phase, standing while no audio runs
+        {Parameter::lfoPhase, 1.0f, 0.0f}, // phase 1 is phase 0
+        {Parameter::outputEnabled, 0.0f, 0.0f},
     };
     for (const ReadBack& c : cases) {
-        plugin.set(c.index, c.value);
-        EXPECT_FLOAT_EQ(plugin.get(c.index), c.answer) << "index " << c.index << " set " << c.value;
-        EXPECT_FLOAT_EQ(plugin.get(c.index), c.answer) << "a second read-back answers the same";
+        plugin.set(indexOf(c.parameter), c.value);
+        EXPECT_FLOAT_EQ(plugin.get(indexOf(c.parameter)), c.answer)
+            << "index " << indexOf(c.parameter) << " set " << c.value;
+        EXPECT_FLOAT_EQ(plugin.get(indexOf(c.parameter)), c.answer)
+            << "a second read-back answers the same";
     }
 }
 
 TEST_F(ParameterApplication, ReadBackWithAnIndexBelowZeroAnswersZeroAndChangesNothing) {
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     plugin.feed(steady(0.3f, 3)); // an output value that a read of 34 would quantize
-    plugin.set(0, 1.0f);          // so that a read of parameter 0 would answer 1
+    plugin.set(indexOf(Parameter::bypass), 1.0f); // so that a read of parameter 0 would answer 1
     std::vector<float> before;
-    for (int32_t i = 0; i < 35; ++i) {
+    for (int32_t i = 0; i < kParameterCount; ++i) {
         before.push_back(plugin.get(i));
     }
     plugin.host.clearRecords();
     for (int32_t index : {-1, -35, std::numeric_limits<int32_t>::min()}) {
         EXPECT_EQ(plugin.get(index), 0.0f) << "index " << index;
     }
-    for (int32_t i = 0; i < 35; ++i) {
+    for (int32_t i = 0; i < kParameterCount; ++i) {
         EXPECT_EQ(plugin.get(i), before[static_cast<size_t>(i)]) << "index " << i;
     }
     EXPECT_TRUE(plugin.host.calls().empty());
@@ -87,12 +90,13 @@ TEST_F(ParameterApplication, BypassTakesEffectAboveOneHalf) {
         {0.5f, false}, {0.50000006f, true}, {0.49f, false},
         {0.75f, true}, {1.0f, true},        {0.0f, false},
     };
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     for (const Bypass& c : cases) {
-        plugin.set(0, c.value);
+        plugin.set(indexOf(Parameter::bypass), c.value);
         EXPECT_EQ(plugin.feed(steady(0.5f, 4)).size(), c.bypassed ? 0u : 4u)
             << "bypass " << c.value;
-        EXPECT_EQ(plugin.get(0), c.bypassed ? 1.0f : 0.0f) << "bypass " << c.value;
+        EXPECT_EQ(plugin.get(indexOf(Parameter::bypass)), c.bypassed ? 1.0f : 0.0f)
+            << "bypass " << c.value;
     }
 }
 
@@ -111,16 +115,16 @@ TEST_F(ParameterApplication, ChannelChangesOnlyWhenTheRoundedValueDiffers) {
         {0.54f, 8, 0}, // Round(8.1)
         {1.0f, 15, 1}, {0.0f, 0, 1},
     };
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     for (const ChannelChange& c : cases) {
         plugin.host.clearRecords();
-        plugin.set(1, c.value);
+        plugin.set(indexOf(Parameter::midiChannel), c.value);
         EXPECT_EQ(bytesOf(plugin.host.midi()), allNotesOffBursts(c.bursts)) << "value " << c.value;
         EXPECT_EQ(plugin.host.calls().size(), 16u * static_cast<size_t>(c.bursts));
         const auto midi = plugin.feed(steady(0.5f, 1));
         ASSERT_EQ(midi.size(), 1u);
         EXPECT_EQ(int{midi[0].bytes[0]}, 0xB0 + c.channel) << "value " << c.value;
-        EXPECT_FLOAT_EQ(plugin.get(1), c.channel / 15.0f);
+        EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::midiChannel)), c.channel / 15.0f);
     }
 }
 
@@ -137,9 +141,9 @@ TEST_F(ParameterApplication, StatusModeAndChannelMakeTheStatusBytes) {
     for (const StatusMode& c : cases) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(1, 2.0f / 15);
-        instance.set(3, 1.0f);
-        instance.set(2, c.value);
+        instance.set(indexOf(Parameter::midiChannel), 2.0f / 15);
+        instance.set(indexOf(Parameter::resolution), 1.0f);
+        instance.set(indexOf(Parameter::statusMode), c.value);
         std::set<int> received;
         for (const StampedMidi& midi : instance.feed(steady(0.5f, 200))) {
             received.insert(midi.bytes[0]);
@@ -151,7 +155,7 @@ TEST_F(ParameterApplication, StatusModeAndChannelMakeTheStatusBytes) {
 TEST_F(ParameterApplication, EveryStatusModeChangeSendsAllNotesOffTwice) {
     for (float mode : {0.0f, 0.25f, 1.0f, 1.0f, 0.75f, 0.0f}) {
         plugin.host.clearRecords();
-        plugin.set(2, mode);
+        plugin.set(indexOf(Parameter::statusMode), mode);
         EXPECT_EQ(opcodesOf(plugin.host.calls()),
                   std::vector<int32_t>(32, vst::audioMasterProcessEvents));
         EXPECT_EQ(bytesOf(plugin.host.midi()), allNotesOffBursts(2)) << "status msg " << mode;
@@ -159,22 +163,23 @@ TEST_F(ParameterApplication, EveryStatusModeChangeSendsAllNotesOffTwice) {
 }
 
 TEST_F(ParameterApplication, ReturningToControllerModeWritesTheControllerNumberAgain) {
-    plugin.set(3, 1.0f);
-    plugin.set(8, 7.0f / 127);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
+    plugin.set(indexOf(Parameter::controllerNumber), 7.0f / 127);
     const auto controllerNumber = [this](int count) {
         return int{plugin.feed(steady(0.5f, count)).back().bytes[1]};
     };
     EXPECT_EQ(controllerNumber(1), 7);
-    plugin.set(2, 0.25f); // program changes carry the value in the first data byte
+    plugin.set(indexOf(Parameter::statusMode),
+               0.25f); // program changes carry the value in the first data byte
     EXPECT_NE(controllerNumber(50), 7);
-    plugin.set(2, 0.0f);
+    plugin.set(indexOf(Parameter::statusMode), 0.0f);
     EXPECT_EQ(controllerNumber(1), 7);
 }
 
 TEST_F(ParameterApplication, EnteringNoteModeWritesTheVelocity) {
-    plugin.set(3, 1.0f);
-    plugin.set(10, 0.5f); // applies nothing in controller mode
-    plugin.set(2, 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
+    plugin.set(indexOf(Parameter::noteVelocity), 0.5f); // applies nothing in controller mode
+    plugin.set(indexOf(Parameter::statusMode), 1.0f);
     int noteOns = 0;
     for (const StampedMidi& midi : plugin.feed(steady(0.8f, 200))) {
         if (midi.bytes[0] == 0x90) {
@@ -199,7 +204,7 @@ TEST_F(ParameterApplication, ResolutionSetsTheSamplesPerMessage) {
     for (const Pacing& c : cases) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(3, c.resolution);
+        instance.set(indexOf(Parameter::resolution), c.resolution);
         const int64_t last = c.firstStamps.back();
         std::vector<int64_t> stamps;
         for (const StampedMidi& midi : instance.feed(steady(0.2f, static_cast<int>(last) + 1))) {
@@ -210,7 +215,7 @@ TEST_F(ParameterApplication, ResolutionSetsTheSamplesPerMessage) {
 }
 
 TEST_F(ParameterApplication, ResolutionZeroWaitsOneHundredTwentyEightSecondsOfSamples) {
-    plugin.set(3, 0.0f);
+    plugin.set(indexOf(Parameter::resolution), 0.0f);
     // 128 x 44100 = 5644800 samples per message: the first message on sample 5644800.
     EXPECT_EQ(plugin.feedInBlocks(0.2f, 5644800), 0u);
     const auto midi = plugin.feed(steady(0.2f, 1));
@@ -234,9 +239,9 @@ TEST_F(ParameterApplication, AttackAndDecaySetTheEnvelopeCoefficients) {
     for (const EnvelopeTimes& c : cases) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(3, 1.0f);
-        instance.set(6, c.attack);
-        instance.set(7, c.decay);
+        instance.set(indexOf(Parameter::resolution), 1.0f);
+        instance.set(indexOf(Parameter::envelopeAttack), c.attack);
+        instance.set(indexOf(Parameter::envelopeDecay), c.decay);
         rules::Engine engine({.resolution = 1.0f, .attack = c.attack, .decay = c.decay});
         const auto expected = rules::continuousMessages(engine, input, [](float value) {
             return MidiBytes{0xB0, 0, static_cast<uint8_t>(rules::truncated(value, 127))};
@@ -279,17 +284,17 @@ TEST_F(ParameterApplication, RangeAndOscillatorAmplitudeMapTheEnvelope) {
     for (const Range& c : cases) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(25, 0.0f);
-        instance.set(27, 0.0f);
-        instance.set(28, 0.875f); // square
-        instance.set(29, 0.5f);
-        instance.set(3, 1.0f);
-        instance.set(6, 0.0f);
+        instance.set(indexOf(Parameter::lfoSweep), 0.0f);
+        instance.set(indexOf(Parameter::lfoFrequency), 0.0f);
+        instance.set(indexOf(Parameter::lfoWaveform), 0.875f); // square
+        instance.set(indexOf(Parameter::lfoPhase), 0.5f);
+        instance.set(indexOf(Parameter::resolution), 1.0f);
+        instance.set(indexOf(Parameter::envelopeAttack), 0.0f);
         // Range max last: once range min 1 has limited it, applying any of the three again
         // starts from the limited value.
-        instance.set(26, c.lfoAmp);
-        instance.set(5, c.min);
-        instance.set(4, c.max);
+        instance.set(indexOf(Parameter::lfoAmplitude), c.lfoAmp);
+        instance.set(indexOf(Parameter::rangeMin), c.min);
+        instance.set(indexOf(Parameter::rangeMax), c.max);
         const auto midi = instance.feed(steady(c.input, 1000));
         ASSERT_EQ(midi.size(), 1000u);
         EXPECT_EQ(int{midi.back().bytes[2]}, c.lastValue)
@@ -298,14 +303,16 @@ TEST_F(ParameterApplication, RangeAndOscillatorAmplitudeMapTheEnvelope) {
 }
 
 TEST_F(ParameterApplication, RangeMinOneLimitsTheLiveMaxWhileTheProgramKeepsIt) {
-    plugin.set(5, 1.0f);
-    plugin.set(4, 0.6f);
-    EXPECT_FLOAT_EQ(plugin.get(4), 0.25f);
-    plugin.set(5, 0.0f);
-    EXPECT_FLOAT_EQ(plugin.get(4), 0.25f) << "the limit stays until range max is applied again";
+    plugin.set(indexOf(Parameter::rangeMin), 1.0f);
+    plugin.set(indexOf(Parameter::rangeMax), 0.6f);
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::rangeMax)), 0.25f);
+    plugin.set(indexOf(Parameter::rangeMin), 0.0f);
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::rangeMax)), 0.25f)
+        << "the limit stays until range max is applied again";
     plugin.selectProgram(1);
     plugin.selectProgram(0);
-    EXPECT_FLOAT_EQ(plugin.get(4), 0.6f) << "program 0 kept the value that was set";
+    EXPECT_FLOAT_EQ(plugin.get(indexOf(Parameter::rangeMax)), 0.6f)
+        << "program 0 kept the value that was set";
 }
 
 int lastNoteOn(const std::vector<StampedMidi>& midi) {
@@ -331,10 +338,10 @@ TEST_F(ParameterApplication, ShiftMovesTheNotesByUpToTwoOctaves) {
     for (const Shift& c : cases) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(2, 1.0f);
-        instance.set(3, 1.0f);
-        instance.set(6, 0.0f);
-        instance.set(23, c.value);
+        instance.set(indexOf(Parameter::statusMode), 1.0f);
+        instance.set(indexOf(Parameter::resolution), 1.0f);
+        instance.set(indexOf(Parameter::envelopeAttack), 0.0f);
+        instance.set(indexOf(Parameter::shift), c.value);
         EXPECT_EQ(lastNoteOn(instance.feed(steady(0.8f, 1000))), c.settledNote)
             << "shift " << c.value;
     }
@@ -352,9 +359,9 @@ TEST_F(ParameterApplication, ThresholdOneHalfStartsAtNoteThirtyTwo) {
     for (const Threshold& c : cases) {
         PluginInstance instance;
         ASSERT_TRUE(instance.opened());
-        instance.set(2, 1.0f);
-        instance.set(3, 1.0f);
-        instance.set(24, 0.5f);
+        instance.set(indexOf(Parameter::statusMode), 1.0f);
+        instance.set(indexOf(Parameter::resolution), 1.0f);
+        instance.set(indexOf(Parameter::noteThreshold), 0.5f);
         std::vector<int> noteOns;
         for (const StampedMidi& midi : instance.feed(steady(c.level, 3000))) {
             if (midi.bytes[0] == 0x90) {
@@ -367,14 +374,15 @@ TEST_F(ParameterApplication, ThresholdOneHalfStartsAtNoteThirtyTwo) {
 
 TEST_F(ParameterApplication, PolyphonyIsReadBackInTwentyThirdsAndSilencesEveryChannel) {
     const ReadBack cases[] = {
-        {9, 1.0f, 1.0f},      {9, 1.0f, 1.0f}, {9, 0.5f, 12.0f / 23},
-        {9, 0.3f, 7.0f / 23}, {9, 0.0f, 0.0f},
+        {Parameter::notePolyphony, 1.0f, 1.0f},       {Parameter::notePolyphony, 1.0f, 1.0f},
+        {Parameter::notePolyphony, 0.5f, 12.0f / 23}, {Parameter::notePolyphony, 0.3f, 7.0f / 23},
+        {Parameter::notePolyphony, 0.0f, 0.0f},
     };
     for (const ReadBack& c : cases) {
         plugin.host.clearRecords();
-        plugin.set(c.index, c.value);
+        plugin.set(indexOf(c.parameter), c.value);
         EXPECT_EQ(bytesOf(plugin.host.midi()), allNotesOffBursts(1)) << "polyphony " << c.value;
-        EXPECT_FLOAT_EQ(plugin.get(c.index), c.answer);
+        EXPECT_FLOAT_EQ(plugin.get(indexOf(c.parameter)), c.answer);
     }
 }
 
@@ -389,8 +397,8 @@ TEST_F(ParameterApplication, OutputIsReadBackInStepsOfOne127th) {
     // read back, also for any index above 34.
     const OutputValue cases[] = {{0.3f, 38, 38.0f / 127}, {0.5f, 63, 64.0f / 127}};
     for (const OutputValue& c : cases) {
-        plugin.set(3, 1.0f);
-        plugin.set(5, c.rangeMin);
+        plugin.set(indexOf(Parameter::resolution), 1.0f);
+        plugin.set(indexOf(Parameter::rangeMin), c.rangeMin);
         const auto midi = plugin.feed(steady(0.0f, 1));
         ASSERT_EQ(midi.size(), 1u);
         EXPECT_EQ(int{midi[0].bytes[2]}, c.controllerValue);

@@ -1,4 +1,5 @@
 #include "host/loaded_plugin.h"
+#include "parameters/parameter.h"
 
 #include <cstring>
 #include <limits>
@@ -66,31 +67,34 @@ TEST_F(LoadedPlugin, ValuesAreClampedIntoTheUnitRange) {
         {1.0f, 1.0f},
     };
     for (const Clamping& c : cases) {
-        setParameter(5, c.given);
-        EXPECT_EQ(getParameter(5), c.stored) << "given " << c.given;
+        setParameter(indexOf(Parameter::rangeMin), c.given);
+        EXPECT_EQ(getParameter(indexOf(Parameter::rangeMin)), c.stored) << "given " << c.given;
     }
 }
 
 TEST_F(LoadedPlugin, IndicesOutsideTheTableChangeNothing) {
-    float before[35];
-    for (int32_t i = 0; i < 35; ++i) {
+    float before[kParameterCount];
+    for (int32_t i = 0; i < kParameterCount; ++i) {
         before[i] = getParameter(i);
     }
-    setParameter(35, 0.5f);
+    setParameter(kParameterCount, 0.5f);
     setParameter(-1, 0.5f);
     setParameter(1000, 0.5f);
-    for (int32_t i = 0; i < 35; ++i) {
+    for (int32_t i = 0; i < kParameterCount; ++i) {
         EXPECT_EQ(getParameter(i), before[i]) << "index " << i;
     }
 }
 
 TEST_F(LoadedPlugin, ProgramZeroStartsWithItsDefaults) {
-    const std::pair<int32_t, float> defaults[] = {
-        {3, 0.99f}, {4, 0.25f}, {5, 0.0f},  {6, 0.01f}, {7, 0.03f},
-        {23, 0.5f}, {24, 0.2f}, {26, 0.0f}, {27, 0.0f},
+    const std::pair<Parameter, float> defaults[] = {
+        {Parameter::resolution, 0.99f},    {Parameter::rangeMax, 0.25f},
+        {Parameter::rangeMin, 0.0f},       {Parameter::envelopeAttack, 0.01f},
+        {Parameter::envelopeDecay, 0.03f}, {Parameter::shift, 0.5f},
+        {Parameter::noteThreshold, 0.2f},  {Parameter::lfoAmplitude, 0.0f},
+        {Parameter::lfoFrequency, 0.0f},
     };
-    for (const auto& [index, value] : defaults) {
-        EXPECT_EQ(getParameter(index), value) << "index " << index;
+    for (const auto& [parameter, value] : defaults) {
+        EXPECT_EQ(getParameter(indexOf(parameter)), value) << "index " << indexOf(parameter);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "host/loaded_plugin.h"
+#include "parameters/parameter.h"
 
 #include <cstring>
 #include <string>
@@ -51,11 +52,11 @@ TEST_F(LoadedPlugin, SelectsOnlyProgramsOfTheBank) {
 
 TEST_F(LoadedPlugin, EachProgramKeepsItsOwnEdits) {
     host.dispatch(vst::effSetProgram, 0, 3);
-    setParameter(6, 0.5f);
+    setParameter(indexOf(Parameter::envelopeAttack), 0.5f);
     host.dispatch(vst::effSetProgram, 0, 0);
-    EXPECT_FLOAT_EQ(getParameter(6), 0.01f);
+    EXPECT_FLOAT_EQ(getParameter(indexOf(Parameter::envelopeAttack)), 0.01f);
     host.dispatch(vst::effSetProgram, 0, 3);
-    EXPECT_FLOAT_EQ(getParameter(6), 0.5f);
+    EXPECT_FLOAT_EQ(getParameter(indexOf(Parameter::envelopeAttack)), 0.5f);
 }
 
 TEST_F(LoadedPlugin, RenamesOnlyTheCurrentProgram) {

@@ -1,5 +1,6 @@
 #include "midi_port/fake_midi_platform.h"
 #include "parameters/decimal_separator.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 // One parameter set before the text is read; the rest keep program 0's values.
 struct Setting {
-    int32_t index;
+    Parameter parameter;
     float value;
 };
 
@@ -50,7 +51,7 @@ protected:
 
     void check(const DisplayCase& c, const std::string& expected) {
         for (const Setting& setting : c.settings) {
-            plugin->setParameter(setting.index, setting.value);
+            plugin->setParameter(indexOf(setting.parameter), setting.value);
         }
         EXPECT_EQ(display(c.index, '.'), expected) << "index " << c.index;
         EXPECT_EQ(display(c.index, ','), withComma(expected)) << "index " << c.index;
@@ -62,50 +63,50 @@ protected:
 
 // clang-format off
 const DisplayCase kRateIndependentCases[] = {
-    {{},                      0,  "False"},
-    {{{0, 0.6f}},             0,  "True"},
-    {{{1, 0.0f}},             1,  "1"},
-    {{{1, 0.5f}},             1,  "9"},
-    {{{1, 1.0f}},             1,  "16"},
-    {{{2, 0.0f}},             2,  "cc message"},
-    {{{2, 0.25f}},            2,  "program change"},
-    {{{2, 0.5f}},             2,  "channel aftertouch"},
-    {{{2, 0.75f}},            2,  "pitch wheel"},
-    {{{2, 1.0f}},             2,  "note"},
-    {{},                      3,  "99.50"},
-    {{},                      4,  "100.00"},
-    {{{4, 0.1f}, {5, 0.8f}},  4,  "70.00"},
-    {{},                      5,  "0"},
-    {{{5, 0.5f}},             5,  "50.00"},
-    {{},                      6,  "10.00"},
-    {{},                      7,  "30.00"},
-    {{{6, 0.000005f}},        6,  "0.0050"},
-    {{{8, 0.0f}},             8,  "[0] Bank Select"},
-    {{{8, 1.0f}},             8,  "[127] [CMM] Poly Mode On"},
-    {{{8, 49.0f / 127}},      8,  "[49] LSB for Control 17 (General Pu"},
-    {{},                      9,  "mono"},
-    {{{9, 1.0f}},             9,  "24"},
-    {{{10, 1.0f}},            10, "127"},
-    {{{10, 0.0f}},            10, "1"},
-    {{},                      11, "False"},
-    {{},                      14, "True"},
-    {{{22, 0.51f}},           22, "True"},
-    {{{23, 0.0f}},            23, "-24"},
-    {{{23, 1.0f}},            23, "24"},
-    {{{24, 0.5f}},            24, "32"},
-    {{},                      25, "0.20"},
-    {{{26, 0.5f}},            26, "50.00"},
-    {{},                      27, "0"},
-    {{{28, 1.0f}},            28, "white noise"},
-    {{{28, 0.5f}},            28, "triangle"},
-    {{{29, 0.25f}},           29, "25.00"},
-    {{{30, 1.0f}},            30, "Second In"},
-    {{},                      31, "False"},
-    {{},                      32, "Synth Out"},
-    {{},                      33, "False"},
-    {{{33, 1.0f}},            33, "True"},
-    {{},                      34, "$B00000"},
-    {{{2, 1.0f}},             40, "$90007F"},
+    {{},                                                          indexOf(Parameter::bypass),            "False"},
+    {{{Parameter::bypass, 0.6f}},                                 indexOf(Parameter::bypass),            "True"},
+    {{{Parameter::midiChannel, 0.0f}},                            indexOf(Parameter::midiChannel),       "1"},
+    {{{Parameter::midiChannel, 0.5f}},                            indexOf(Parameter::midiChannel),       "9"},
+    {{{Parameter::midiChannel, 1.0f}},                            indexOf(Parameter::midiChannel),       "16"},
+    {{{Parameter::statusMode, 0.0f}},                             indexOf(Parameter::statusMode),        "cc message"},
+    {{{Parameter::statusMode, 0.25f}},                            indexOf(Parameter::statusMode),        "program change"},
+    {{{Parameter::statusMode, 0.5f}},                             indexOf(Parameter::statusMode),        "channel aftertouch"},
+    {{{Parameter::statusMode, 0.75f}},                            indexOf(Parameter::statusMode),        "pitch wheel"},
+    {{{Parameter::statusMode, 1.0f}},                             indexOf(Parameter::statusMode),        "note"},
+    {{},                                                          indexOf(Parameter::resolution),        "99.50"},
+    {{},                                                          indexOf(Parameter::rangeMax),          "100.00"},
+    {{{Parameter::rangeMax, 0.1f}, {Parameter::rangeMin, 0.8f}},  indexOf(Parameter::rangeMax),          "70.00"},
+    {{},                                                          indexOf(Parameter::rangeMin),          "0"},
+    {{{Parameter::rangeMin, 0.5f}},                               indexOf(Parameter::rangeMin),          "50.00"},
+    {{},                                                          indexOf(Parameter::envelopeAttack),    "10.00"},
+    {{},                                                          indexOf(Parameter::envelopeDecay),     "30.00"},
+    {{{Parameter::envelopeAttack, 0.000005f}},                    indexOf(Parameter::envelopeAttack),    "0.0050"},
+    {{{Parameter::controllerNumber, 0.0f}},                       indexOf(Parameter::controllerNumber),  "[0] Bank Select"},
+    {{{Parameter::controllerNumber, 1.0f}},                       indexOf(Parameter::controllerNumber),  "[127] [CMM] Poly Mode On"},
+    {{{Parameter::controllerNumber, 49.0f / 127}},                indexOf(Parameter::controllerNumber),  "[49] LSB for Control 17 (General Pu"},
+    {{},                                                          indexOf(Parameter::notePolyphony),     "mono"},
+    {{{Parameter::notePolyphony, 1.0f}},                          indexOf(Parameter::notePolyphony),     "24"},
+    {{{Parameter::noteVelocity, 1.0f}},                           indexOf(Parameter::noteVelocity),      "127"},
+    {{{Parameter::noteVelocity, 0.0f}},                           indexOf(Parameter::noteVelocity),      "1"},
+    {{},                                                          indexOf(Parameter::noteC),             "False"},
+    {{},                                                          indexOf(Parameter::noteDSharp),        "True"},
+    {{{Parameter::noteB, 0.51f}},                                 indexOf(Parameter::noteB),             "True"},
+    {{{Parameter::shift, 0.0f}},                                  indexOf(Parameter::shift),             "-24"},
+    {{{Parameter::shift, 1.0f}},                                  indexOf(Parameter::shift),             "24"},
+    {{{Parameter::noteThreshold, 0.5f}},                          indexOf(Parameter::noteThreshold),     "32"},
+    {{},                                                          indexOf(Parameter::lfoSweep),          "0.20"},
+    {{{Parameter::lfoAmplitude, 0.5f}},                           indexOf(Parameter::lfoAmplitude),      "50.00"},
+    {{},                                                          indexOf(Parameter::lfoFrequency),      "0"},
+    {{{Parameter::lfoWaveform, 1.0f}},                            indexOf(Parameter::lfoWaveform),       "white noise"},
+    {{{Parameter::lfoWaveform, 0.5f}},                            indexOf(Parameter::lfoWaveform),       "triangle"},
+    {{{Parameter::lfoPhase, 0.25f}},                              indexOf(Parameter::lfoPhase),          "25.00"},
+    {{{Parameter::inputDevice, 1.0f}},                            indexOf(Parameter::inputDevice),       "Second In"},
+    {{},                                                          indexOf(Parameter::inputEnabled),      "False"},
+    {{},                                                          indexOf(Parameter::outputDevice),      "Synth Out"},
+    {{},                                                          indexOf(Parameter::outputEnabled),     "False"},
+    {{{Parameter::outputEnabled, 1.0f}},                          indexOf(Parameter::outputEnabled),     "True"},
+    {{},                                                          indexOf(Parameter::output),            "$B00000"},
+    {{{Parameter::statusMode, 1.0f}},                             40,                                    "$90007F"},
 };
 // clang-format on
 
@@ -120,21 +121,22 @@ TEST_P(ParameterDisplay, RateAndFrequencyFollowTheSampleRate) {
     const double sampleRate = GetParam();
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.2f", sampleRate);
-    check({{{3, 1.0f}}, 3, nullptr}, rate);
+    check({{{Parameter::resolution, 1.0f}}, indexOf(Parameter::resolution), nullptr}, rate);
     // (0.5 + 1e-24)^6 of half the sample rate.
     char frequency[32];
     std::snprintf(frequency, sizeof frequency, "%.2f", sampleRate / 2 / 64);
-    check({{{27, 0.5f}}, 27, nullptr}, frequency);
+    check({{{Parameter::lfoFrequency, 0.5f}}, indexOf(Parameter::lfoFrequency), nullptr},
+          frequency);
 }
 
 TEST_P(ParameterDisplay, OutputShowsTheBytesOfTheLastMessage) {
-    plugin->setParameter(8, 7.0f / 127);
-    plugin->setParameter(3, 1.0f);
+    plugin->setParameter(indexOf(Parameter::controllerNumber), 7.0f / 127);
+    plugin->setParameter(indexOf(Parameter::resolution), 1.0f);
     // A steady level long enough for the envelope to settle on it: controller value 100.
     std::vector<float> steady(8192, 100.5f / 127);
     float* inputs[] = {steady.data()};
     plugin->process(inputs, nullptr, static_cast<int32_t>(steady.size()));
-    EXPECT_EQ(display(34, '.'), "$B00764");
+    EXPECT_EQ(display(indexOf(Parameter::output), '.'), "$B00764");
     EXPECT_EQ(display(1000, '.'), "$B00764");
 }
 

@@ -3,6 +3,7 @@
 // asked to do and what the host receives can be seen in order.
 #include "loader/plugin_host.h"
 #include "midi_port/fake_midi_platform.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +101,12 @@ const Selection kSelections[] = {
 };
 
 TEST_F(DeviceParameters, OutputDeviceIsTheRoundedShareOfTheDevices) {
-    effect.set(33, 1.0f);
+    effect.set(indexOf(Parameter::outputEnabled), 1.0f);
     int handle = 1;
     int selected = 0;
     for (const Selection& c : kSelections) {
         effect.clearRecords();
-        effect.set(32, c.value);
+        effect.set(indexOf(Parameter::outputDevice), c.value);
         Calls expected = allNotesOffOnHandle(handle);
         if (c.device != selected) {
             const std::string old = std::to_string(handle++);
@@ -115,21 +116,25 @@ TEST_F(DeviceParameters, OutputDeviceIsTheRoundedShareOfTheDevices) {
             selected = c.device;
         }
         EXPECT_EQ(effect.deviceCalls(), expected) << "value " << c.value;
-        EXPECT_FLOAT_EQ(effect.get(32), static_cast<float>(c.device) / 2) << "value " << c.value;
+        EXPECT_FLOAT_EQ(effect.get(indexOf(Parameter::outputDevice)),
+                        static_cast<float>(c.device) / 2)
+            << "value " << c.value;
     }
 }
 
 TEST_F(DeviceParameters, InputDeviceIsTheRoundedShareOfTheDevices) {
     for (const Selection& c : kSelections) {
         effect.clearRecords();
-        effect.set(30, c.value);
+        effect.set(indexOf(Parameter::inputDevice), c.value);
         EXPECT_TRUE(effect.deviceCalls().empty()) << "a closed input opens nothing";
-        EXPECT_FLOAT_EQ(effect.get(30), static_cast<float>(c.device) / 2) << "value " << c.value;
+        EXPECT_FLOAT_EQ(effect.get(indexOf(Parameter::inputDevice)),
+                        static_cast<float>(c.device) / 2)
+            << "value " << c.value;
     }
 }
 
 TEST_F(DeviceParameters, EverySelectionSilencesAllChannelsBeforeTheDeviceChanges) {
-    effect.set(33, 1.0f);
+    effect.set(indexOf(Parameter::outputEnabled), 1.0f);
     size_t hostEventsAtReset = 0;
     effect.platform.onCall([this, &hostEventsAtReset](const std::string& call) {
         if (call.rfind("resetOutput", 0) == 0) {
@@ -156,7 +161,7 @@ struct Switching {
 };
 
 TEST_F(DeviceParameters, OutputSwitchOpensAndClosesTheSelectedDevice) {
-    effect.set(32, 0.6f);
+    effect.set(indexOf(Parameter::outputDevice), 0.6f);
     effect.clearRecords();
     const Switching cases[] = {
         {0.5f, false}, // Round(0.5) = 0
@@ -167,9 +172,10 @@ TEST_F(DeviceParameters, OutputSwitchOpensAndClosesTheSelectedDevice) {
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         effect.clearRecords();
-        effect.set(33, cases[i].value);
+        effect.set(indexOf(Parameter::outputEnabled), cases[i].value);
         EXPECT_EQ(effect.deviceCalls(), expected[i]) << "value " << cases[i].value;
-        EXPECT_EQ(effect.get(33), cases[i].open ? 1.0f : 0.0f) << "value " << cases[i].value;
+        EXPECT_EQ(effect.get(indexOf(Parameter::outputEnabled)), cases[i].open ? 1.0f : 0.0f)
+            << "value " << cases[i].value;
     }
 }
 
@@ -178,8 +184,8 @@ uint32_t packed(const vorbel::ReceivedMidi& midi) {
 }
 
 TEST_F(DeviceParameters, OpenOutputReceivesEveryMessageTheHostReceives) {
-    effect.set(33, 1.0f);
-    effect.set(3, 1.0f);
+    effect.set(indexOf(Parameter::outputEnabled), 1.0f);
+    effect.set(indexOf(Parameter::resolution), 1.0f);
     effect.clearRecords();
     std::vector<float> input(300, 0.7f);
     float* inputs[] = {input.data()};
@@ -187,7 +193,7 @@ TEST_F(DeviceParameters, OpenOutputReceivesEveryMessageTheHostReceives) {
     float* outputs[] = {output.data()};
     vst::AEffect* record = effect.host.effect();
     record->process(record, inputs, outputs, 150);
-    effect.set(2, 1.0f); // note mode: note-offs as well as note-ons
+    effect.set(indexOf(Parameter::statusMode), 1.0f); // note mode: note-offs as well as note-ons
     inputs[0] = input.data() + 150;
     record->process(record, inputs, outputs, 150);
 
@@ -200,7 +206,7 @@ TEST_F(DeviceParameters, OpenOutputReceivesEveryMessageTheHostReceives) {
 }
 
 TEST_F(DeviceParameters, ClosingTheEffectSilencesTheOutputBeforeClosingIt) {
-    effect.set(33, 1.0f);
+    effect.set(indexOf(Parameter::outputEnabled), 1.0f);
     effect.clearRecords();
     EXPECT_EQ(effect.host.close(), 1);
     EXPECT_EQ(effect.deviceCalls(),
@@ -227,10 +233,12 @@ TEST(DeviceReadBack, IsTheSelectedDeviceOverTheHighestIndex) {
         }
         EffectOnFakePlatform effect(names, names);
         ASSERT_NE(effect.host.effect(), nullptr);
-        effect.set(30, c.value);
-        effect.set(32, c.value);
-        EXPECT_FLOAT_EQ(effect.get(30), c.answer) << c.devices << " devices, value " << c.value;
-        EXPECT_FLOAT_EQ(effect.get(32), c.answer) << c.devices << " devices, value " << c.value;
+        effect.set(indexOf(Parameter::inputDevice), c.value);
+        effect.set(indexOf(Parameter::outputDevice), c.value);
+        EXPECT_FLOAT_EQ(effect.get(indexOf(Parameter::inputDevice)), c.answer)
+            << c.devices << " devices, value " << c.value;
+        EXPECT_FLOAT_EQ(effect.get(indexOf(Parameter::outputDevice)), c.answer)
+            << c.devices << " devices, value " << c.value;
     }
 }
 

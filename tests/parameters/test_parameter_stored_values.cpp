@@ -1,7 +1,7 @@
 // What applying and reading back does to the stored parameter values and to the values of the
 // current program, which a host can only see later, when the values are applied again.
-#include "parameters/parameter.h"
 #include "midi_port/fake_midi_platform.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 
 #include <gtest/gtest.h>
@@ -43,51 +43,55 @@ protected:
 };
 
 struct ReadBack {
-    int32_t index;
+    Parameter parameter;
     float value;
     float stored;
 };
 
 TEST_F(StoredValues, ReadBackStoresTheAnswerAndLeavesTheProgram) {
     const ReadBack cases[] = {
-        {8, 0.5f, 64.0f / 127},  // Round(63.5) = 64
-        {10, 0.3f, 38.0f / 127}, // Round(38.1) = 38
-        {1, 0.21f, 0.2f},        // channel Round(3.15) = 3
-        {2, 0.3f, 0.25f},        // status mode Round(1.2) = 1
-        {9, 0.3f, 7.0f / 23},    // polyphony Round(6.9) = 7
-        {0, 0.7f, 1.0f},         {11, 0.7f, 1.0f},
-        {28, 0.3f, 0.25f}, // waveform Round(2.4) = 2 of 8
-        {3, 0.7f, 0.7f},   // answered as stored
+        {Parameter::controllerNumber, 0.5f, 64.0f / 127}, // Round(63.5) = 64
+        {Parameter::noteVelocity, 0.3f, 38.0f / 127},     // Round(38.1) = 38
+        {Parameter::midiChannel, 0.21f, 0.2f},            // channel Round(3.15) = 3
+        {Parameter::statusMode, 0.3f, 0.25f},             // status mode Round(1.2) = 1
+        {Parameter::notePolyphony, 0.3f, 7.0f / 23},      // polyphony Round(6.9) = 7
+        {Parameter::bypass, 0.7f, 1.0f},
+        {Parameter::noteC, 0.7f, 1.0f},
+        {Parameter::lfoWaveform, 0.3f, 0.25f}, // waveform Round(2.4) = 2 of 8
+        {Parameter::resolution, 0.7f, 0.7f},   // answered as stored
     };
     for (const ReadBack& c : cases) {
-        plugin->setParameter(c.index, c.value);
-        ASSERT_EQ(plugin->parameterValue(c.index), c.value);
-        plugin->getParameter(c.index);
-        EXPECT_FLOAT_EQ(plugin->parameterValue(c.index), c.stored) << "index " << c.index;
-        EXPECT_EQ(plugin->program(0).values[static_cast<size_t>(c.index)], c.value)
-            << "index " << c.index;
+        plugin->setParameter(indexOf(c.parameter), c.value);
+        ASSERT_EQ(plugin->parameterValue(indexOf(c.parameter)), c.value);
+        plugin->getParameter(indexOf(c.parameter));
+        EXPECT_FLOAT_EQ(plugin->parameterValue(indexOf(c.parameter)), c.stored)
+            << "index " << indexOf(c.parameter);
+        EXPECT_EQ(plugin->program(0).values[static_cast<size_t>(indexOf(c.parameter))], c.value)
+            << "index " << indexOf(c.parameter);
     }
 }
 
 TEST_F(StoredValues, ReadBackAboveTheTableRewritesTheOutputValue) {
-    plugin->setParameter(3, 1.0f);
-    plugin->setParameter(5, 0.3f); // silence maps onto the range offset 0.3
+    plugin->setParameter(indexOf(Parameter::resolution), 1.0f);
+    plugin->setParameter(indexOf(Parameter::rangeMin),
+                         0.3f); // silence maps onto the range offset 0.3
     processSilence(1);
-    ASSERT_EQ(plugin->parameterValue(34), 0.3f);
+    ASSERT_EQ(plugin->parameterValue(indexOf(Parameter::output)), 0.3f);
 
     EXPECT_FLOAT_EQ(plugin->getParameter(40), 38.0f / 127);
-    EXPECT_FLOAT_EQ(plugin->parameterValue(34), 38.0f / 127);
-    EXPECT_EQ(plugin->program(0).values[34], 0.0f) << "the output value never enters a program";
+    EXPECT_FLOAT_EQ(plugin->parameterValue(indexOf(Parameter::output)), 38.0f / 127);
+    EXPECT_EQ(plugin->program(0).values[indexOf(Parameter::output)], 0.0f)
+        << "the output value never enters a program";
 }
 
 TEST_F(StoredValues, ReadBackBelowTheTableRewritesNothing) {
     // Stored values that differ from their read-back, so that any read would rewrite them.
-    plugin->setParameter(3, 1.0f);
-    plugin->setParameter(5, 0.3f);
+    plugin->setParameter(indexOf(Parameter::resolution), 1.0f);
+    plugin->setParameter(indexOf(Parameter::rangeMin), 0.3f);
     processSilence(1);
-    plugin->setParameter(8, 0.5f);
-    plugin->setParameter(0, 0.7f);
-    plugin->setParameter(1, 0.21f);
+    plugin->setParameter(indexOf(Parameter::controllerNumber), 0.5f);
+    plugin->setParameter(indexOf(Parameter::bypass), 0.7f);
+    plugin->setParameter(indexOf(Parameter::midiChannel), 0.21f);
     const auto stored = storedValues();
     const auto program = programValues(0);
 
@@ -99,10 +103,10 @@ TEST_F(StoredValues, ReadBackBelowTheTableRewritesNothing) {
 }
 
 TEST_F(StoredValues, RangeMinOneLimitsTheStoredMaxButNotTheProgramsMax) {
-    plugin->setParameter(5, 1.0f);
-    plugin->setParameter(4, 0.6f);
-    EXPECT_EQ(plugin->parameterValue(4), 0.25f);
-    EXPECT_EQ(plugin->program(0).values[4], 0.6f);
+    plugin->setParameter(indexOf(Parameter::rangeMin), 1.0f);
+    plugin->setParameter(indexOf(Parameter::rangeMax), 0.6f);
+    EXPECT_EQ(plugin->parameterValue(indexOf(Parameter::rangeMax)), 0.25f);
+    EXPECT_EQ(plugin->program(0).values[indexOf(Parameter::rangeMax)], 0.6f);
 }
 
 struct ModeRewrite {
@@ -119,41 +123,44 @@ TEST_F(StoredValues, StatusModeChangeWritesItsParametersIntoTheProgram) {
     };
     for (const ModeRewrite& c : cases) {
         APlugin fresh(nullptr, platform);
-        fresh.setParameter(1, 0.21f);
-        fresh.setParameter(8, 0.5f);
-        fresh.setParameter(10, 0.3f);
+        fresh.setParameter(indexOf(Parameter::midiChannel), 0.21f);
+        fresh.setParameter(indexOf(Parameter::controllerNumber), 0.5f);
+        fresh.setParameter(indexOf(Parameter::noteVelocity), 0.3f);
         // The read-backs store 0.2, 64/127 and 38/127; the program keeps what was set.
-        fresh.getParameter(1);
-        fresh.getParameter(8);
-        fresh.getParameter(10);
-        fresh.setParameter(2, c.statusMode);
+        fresh.getParameter(indexOf(Parameter::midiChannel));
+        fresh.getParameter(indexOf(Parameter::controllerNumber));
+        fresh.getParameter(indexOf(Parameter::noteVelocity));
+        fresh.setParameter(indexOf(Parameter::statusMode), c.statusMode);
         const APluginProgram& program = fresh.program(0);
-        EXPECT_FLOAT_EQ(program.values[1], 0.2f) << "the channel is applied again in every mode";
-        EXPECT_FLOAT_EQ(program.values[8], c.controllerRewritten ? 64.0f / 127 : 0.5f)
+        EXPECT_FLOAT_EQ(program.values[indexOf(Parameter::midiChannel)], 0.2f)
+            << "the channel is applied again in every mode";
+        EXPECT_FLOAT_EQ(program.values[indexOf(Parameter::controllerNumber)],
+                        c.controllerRewritten ? 64.0f / 127 : 0.5f)
             << "status msg " << c.statusMode;
-        EXPECT_FLOAT_EQ(program.values[10], c.velocityRewritten ? 38.0f / 127 : 0.3f)
+        EXPECT_FLOAT_EQ(program.values[indexOf(Parameter::noteVelocity)],
+                        c.velocityRewritten ? 38.0f / 127 : 0.3f)
             << "status msg " << c.statusMode;
     }
 }
 
 TEST_F(StoredValues, ResumeWritesTheStoredValuesIntoTheProgram) {
-    plugin->setParameter(5, 1.0f);
-    plugin->setParameter(4, 0.6f);
-    plugin->setParameter(8, 0.5f);
-    plugin->getParameter(8);
+    plugin->setParameter(indexOf(Parameter::rangeMin), 1.0f);
+    plugin->setParameter(indexOf(Parameter::rangeMax), 0.6f);
+    plugin->setParameter(indexOf(Parameter::controllerNumber), 0.5f);
+    plugin->getParameter(indexOf(Parameter::controllerNumber));
     plugin->resume();
-    EXPECT_EQ(plugin->program(0).values[4], 0.25f);
-    EXPECT_FLOAT_EQ(plugin->program(0).values[8], 64.0f / 127);
+    EXPECT_EQ(plugin->program(0).values[indexOf(Parameter::rangeMax)], 0.25f);
+    EXPECT_FLOAT_EQ(plugin->program(0).values[indexOf(Parameter::controllerNumber)], 64.0f / 127);
 }
 
 TEST_F(StoredValues, SelectingAProgramMakesItsValuesTheStoredOnesUnchanged) {
     plugin->setProgram(1);
-    plugin->setParameter(8, 30.0f / 127);
-    plugin->setParameter(10, 90.0f / 127);
+    plugin->setParameter(indexOf(Parameter::controllerNumber), 30.0f / 127);
+    plugin->setParameter(indexOf(Parameter::noteVelocity), 90.0f / 127);
     plugin->setProgram(2);
-    plugin->setParameter(2, 1.0f);
-    plugin->setParameter(8, 20.0f / 127);
-    plugin->setParameter(10, 64.0f / 127);
+    plugin->setParameter(indexOf(Parameter::statusMode), 1.0f);
+    plugin->setParameter(indexOf(Parameter::controllerNumber), 20.0f / 127);
+    plugin->setParameter(indexOf(Parameter::noteVelocity), 64.0f / 127);
     const auto programOne = programValues(1);
     const auto programTwo = programValues(2);
 

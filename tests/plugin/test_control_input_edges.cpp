@@ -38,11 +38,38 @@ TEST_F(ControlInput, PackedNoteOnRetunesTheOscillatorTo130Hz) {
 TEST_F(ControlInput, InputMessagesWaitForTheNextBlock) {
     ASSERT_TRUE(effect.deliver({0xB0, 7, 127}));
     ASSERT_TRUE(effect.deliver({0x91, 61, 100}));
-    EXPECT_NE(effect.plugin().parameterValue(7), 1.0f);
+    EXPECT_NE(effect.plugin().parameterValue(indexOf(Parameter::envelopeDecay)), 1.0f);
     EXPECT_EQ(effect.get(indexOf(scaleNoteOf(1))), 0.0f);
     effect.processSilence(1);
-    EXPECT_EQ(effect.plugin().parameterValue(7), 1.0f);
+    EXPECT_EQ(effect.plugin().parameterValue(indexOf(Parameter::envelopeDecay)), 1.0f);
     EXPECT_EQ(effect.get(indexOf(scaleNoteOf(1))), 1.0f);
+}
+
+// What MIDI makes the effect send, from host events before the block or from input queued for
+// it, was produced before the block's first sample; the messages of the block carry their own.
+// At resolution 1 every sample is a message: the block of four sends at 0, 1, 2 and 3.
+TEST_F(ControlInput, WhatMidiSendsBeforeTheBlockCarriesItsFirstSample) {
+    for (Road road : {Road::hostEvents, Road::inputPort}) {
+        SCOPED_TRACE(testing::PrintToString(road));
+        effect.set(indexOf(Parameter::resolution), 1.0f);
+        effect.host().clearRecords();
+        const uint8_t channelValue = road == Road::hostEvents ? 64 : 127;
+        const MidiBytes channelChange = {0xB0, indexOf(Parameter::midiChannel), channelValue};
+        if (road == Road::hostEvents) {
+            effect.sendEvents({channelChange});
+        } else {
+            ASSERT_TRUE(effect.deliver(channelChange));
+        }
+        effect.processBlock({0.5f, 0.5f, 0.5f, 0.5f});
+
+        std::vector<int32_t> allNotesOff;
+        std::vector<int32_t> messages;
+        for (const vorbel::ReceivedMidi& midi : effect.host().midi()) {
+            (midi.bytes[1] == 123 ? allNotesOff : messages).push_back(midi.deltaFrames);
+        }
+        EXPECT_EQ(allNotesOff, std::vector<int32_t>(16, 0));
+        EXPECT_EQ(messages, (std::vector<int32_t>{0, 1, 2, 3}));
+    }
 }
 
 struct EventListCase {

@@ -17,11 +17,11 @@ inline constexpr float kSquareWaveform = 7.0f / 8.0f;
 // What the effect shows of everything MIDI control can change.
 struct Observation {
     std::array<float, indexOf(Parameter::output)> stored{}; // parameters 0 to 33 as stored
-    std::array<float, kParameterCount> program{}; // the current program's values
-    std::array<float, kPitchClasses> mask{};      // from the value texts of parameters 11 to 22
-    double phase = 0.0;                           // from the value text of parameter 29
-    double frequency = 0.0;                       // from the value text of parameter 27
-    float emitted = 0.0f;                         // emitted for the next sample
+    std::array<float, kParameterCount> program{};           // the current program's values
+    std::array<float, kPitchClasses> mask{}; // from the value texts of parameters 11 to 22
+    double phase = 0.0;                      // from the value text of parameter 29
+    double frequency = 0.0;                  // from the value text of parameter 27
+    float emitted = 0.0f;                    // emitted for the next sample
 };
 
 // The emitted value is the oscillator's output alone: a square wave of amplitude 1 that stands

@@ -24,7 +24,7 @@ constexpr uint32_t kQueueCapacity = 4096;
 constexpr uint32_t kPacingStep = kQueueCapacity / 2;
 constexpr uint32_t kBurstMessages = 4 * kQueueCapacity;
 constexpr int32_t kBlockFrames = 64;
-constexpr int32_t kHostParameters = 30;
+constexpr int32_t kHostParameters = indexOf(Parameter::inputDevice);
 
 // The full run is what counts; a smaller number is for local experiments only.
 uint64_t messagesToDeliver() {
@@ -113,7 +113,8 @@ public:
         const uint64_t allNotesOffBefore = allNotesOffFrom[audioRole];
         runAs(ThreadRole::input, [&] {
             for (uint32_t i = 0; i < count; ++i) {
-                ASSERT_TRUE(effect.deliver({0xB0, indexOf(Parameter::notePolyphony), static_cast<uint8_t>(i)}));
+                ASSERT_TRUE(effect.deliver(
+                    {0xB0, indexOf(Parameter::notePolyphony), static_cast<uint8_t>(i)}));
             }
         });
         awaitDrainedQueue();
@@ -127,8 +128,9 @@ public:
     std::vector<MidiBytes> finalRound() {
         effect.set(indexOf(Parameter::outputDevice), 0.5f);
         std::vector<uint8_t> order = inputControllers();
-        std::stable_partition(order.begin(), order.end(),
-                              [](uint8_t number) { return number == indexOf(Parameter::rangeMin); });
+        std::stable_partition(order.begin(), order.end(), [](uint8_t number) {
+            return number == indexOf(Parameter::rangeMin);
+        });
         std::mt19937 random(4);
         std::vector<MidiBytes> round;
         for (uint8_t number : order) {
@@ -284,7 +286,8 @@ TEST(ControlInputStress, EveryControllersLastValueHoldsAfterAMillionMessages) {
         EXPECT_EQ(plugin.parameterValue(index), value) << "parameter " << int{index};
         EXPECT_EQ(current.values[index], value) << "parameter " << int{index};
     }
-    EXPECT_EQ(run.effect.get(indexOf(Parameter::outputDevice)), 1.0f) << "the last output device is chosen";
+    EXPECT_EQ(run.effect.get(indexOf(Parameter::outputDevice)), 1.0f)
+        << "the last output device is chosen";
 }
 
 } // namespace

@@ -98,9 +98,9 @@ std::vector<ControlCase> everyController() {
     std::vector<ControlCase> cases;
     for (int number = 0; number < 128; ++number) {
         const auto status = static_cast<uint8_t>(0xB0 + number % 16);
-        const Effect effect = number == 123  ? Effect::reset
-                              : number <= 34 ? Effect::parameter
-                                             : Effect::none;
+        const Effect effect = number == 123                          ? Effect::reset
+                              : number <= indexOf(Parameter::output) ? Effect::parameter
+                                                                     : Effect::none;
         cases.push_back({"cc" + std::to_string(number) + "_status_" + hex(status),
                          {{status, static_cast<uint8_t>(number), 100}},
                          effect,

@@ -54,7 +54,7 @@ TEST(MessageRouting, WithTheOutputClosedOnlyTheHostReceives) {
     }
 }
 
-TEST(MessageRouting, EachHostCallDeliversOneMidiEventWithoutTiming) {
+TEST(MessageRouting, EachHostCallDeliversOneMidiEvent) {
     for (StatusMode mode : kAllModes) {
         SCOPED_TRACE(int{mode});
         PluginUnderTest effect;
@@ -69,10 +69,48 @@ TEST(MessageRouting, EachHostCallDeliversOneMidiEventWithoutTiming) {
         for (const Delivery& delivery : effect.deliveries()) {
             EXPECT_EQ(delivery.eventCount, 1);
             EXPECT_EQ(delivery.firstEvent.type, vst::kVstMidiType);
-            EXPECT_EQ(delivery.firstEvent.deltaFrames, 0);
             EXPECT_EQ(delivery.firstEvent.noteLength, 0);
             EXPECT_EQ(delivery.firstEvent.noteOffset, 0);
         }
+    }
+}
+
+std::vector<int32_t> deltaFramesOf(const std::vector<Delivery>& deliveries) {
+    std::vector<int32_t> frames;
+    for (const Delivery& delivery : deliveries) {
+        frames.push_back(delivery.firstEvent.deltaFrames);
+    }
+    return frames;
+}
+
+// A message every third sample from index 2 on (1.5 samples per message at resolution 0.2214 and
+// one sample per second), fed in blocks of five: samples 2, 5, 8, 11, 14 and 17 lie at 2, 0, 3,
+// 1, 4 and 2 of their blocks. Each sample is a new note, so note mode sends a note-off and a
+// note-on at each of them; all notes off, sent outside the audio call, carries 0.
+TEST(MessageRouting, EveryEventCarriesTheSampleOfItsBlockThatProducedIt) {
+    const std::vector<int32_t> atEachMessage = {2, 0, 3, 1, 4, 2};
+    std::vector<float> input;
+    for (int i = 0; i < 20; ++i) {
+        input.push_back(valueInput(20 + i));
+    }
+    for (StatusMode mode : kAllModes) {
+        SCOPED_TRACE(int{mode});
+        PluginUnderTest effect;
+        prepare(effect, mode);
+        effect.allowPitchClasses(allPitchClasses());
+        effect.set(indexOf(Parameter::resolution), 0.2214f);
+        effect.clearSent();
+
+        effect.run(input, 5);
+
+        std::vector<int32_t> expected;
+        for (int32_t frame : atEachMessage) {
+            expected.insert(expected.end(), mode == kNoteMode ? 2 : 1, frame);
+        }
+        EXPECT_EQ(deltaFramesOf(effect.deliveries()), expected);
+        effect.clearSent();
+        effect.plugin().sendAllNotesOff();
+        EXPECT_EQ(deltaFramesOf(effect.deliveries()), std::vector<int32_t>(16, 0));
     }
 }
 

@@ -1,7 +1,7 @@
 // The audio thread must never wait for the heap. The host and the MIDI platform here only count
 // what reaches them, so that every allocation seen comes from the effect itself.
-#include "parameters/parameter.h"
 #include "counting_allocation.h"
+#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 #include "torture/quiet_midi_platform.h"
 
@@ -92,7 +92,8 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
         for (int32_t waveform = 0; waveform < kWaveformCount; ++waveform) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", waveform " << waveform);
             plugin.setParameter(indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
-            plugin.setParameter(indexOf(Parameter::lfoWaveform), static_cast<float>(waveform / 8.0));
+            plugin.setParameter(indexOf(Parameter::lfoWaveform),
+                                static_cast<float>(waveform / 8.0));
             float* in = input.data();
             float* out = output.data();
             const std::size_t deliveriesBefore = hostDeliveries;

@@ -346,11 +346,24 @@ class PluginTests(RenderTestCase):
         self.assertEqual(ElementTree.parse(self.path("drum-loop.svg")).getroot().tag,
                          "{http://www.w3.org/2000/svg}svg")
 
-    def test_smaller_blocks_give_the_same_messages_less_than_a_millisecond_apart(self):
-        exact = dumped(self.render_example("--dump", "--block", "1").stdout)
+    def test_every_block_size_gives_the_same_file(self):
+        # The default block first: no --block at all.
+        runs = {"default (512)": []} | {block: ["--block", block] for block in
+                                        ["1", "32", "512", "4096"]}
+        files, dumps = {}, {}
+        for block, option in runs.items():
+            name = f"block-{len(files)}.mid"
+            dumps[block] = dumped(self.render_example("-o", name, "--dump", *option).stdout)
+            with open(self.path(name), "rb") as written:
+                files[block] = written.read()
+        exact = dumps["1"]
         self.assertGreater(len(exact), 16)
-        in_blocks = dumped(self.render_example("--dump").stdout)
-        self.assertSameMessages(in_blocks, exact, ONE_MILLISECOND)
+        # The plug-in's messages fall inside blocks, not only on their first samples.
+        self.assertTrue(any(round(seconds * 44100) % 512 for seconds, _ in exact[:-16]))
+        for block in runs:
+            with self.subTest(block=block):
+                self.assertEqual(dumps[block], exact)
+                self.assertEqual(files[block], files["1"])
 
     def listed(self, stdout):
         """index -> (name, display) of the --list table."""

@@ -1,5 +1,6 @@
 // Every dispatcher request a host can send, with the buffers a host hands over and with none, and
 // every parameter index and text request, as a validator sends them.
+#include "parameters/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/request_buffers.h"
 #include "torture/text_requests.h"
@@ -81,7 +82,7 @@ TEST_F(Requests, ParameterAnswersInEveryProgramAndAfterHostileValues) {
     }
     for (float value : kHostileValues) {
         SCOPED_TRACE("every parameter set to " + std::to_string(value));
-        for (int32_t index = -1; index <= 35; ++index) {
+        for (int32_t index = -1; index <= kParameterCount; ++index) {
             effect.set(index, value);
         }
         processBlock(effect, SampleKind::mixed, 512, false, random);

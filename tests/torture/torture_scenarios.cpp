@@ -1,5 +1,5 @@
-#include "parameters/parameter.h"
 #include "torture/torture_scenarios.h"
+#include "parameters/parameter.h"
 
 #include "torture/host_checks.h"
 #include "torture/text_requests.h"
@@ -162,7 +162,7 @@ void runEverySampleRate(const EffectDriver& effect, Random& random) {
             processBlock(effect, SampleKind::normal, kFrames, false, random);
         }
         expectParameterAnswersInRange(effect);
-        for (int32_t index = 0; index < 35; ++index) {
+        for (int32_t index = 0; index < kParameterCount; ++index) {
             const char* defect =
                 askForText(effect, *textRequestFor(vst::effGetParamDisplay), index);
             EXPECT_EQ(defect, nullptr) << defect << ": display of " << index;

@@ -175,8 +175,8 @@ Settings, applied in this order:
 
 Input:
   --channel N|mix         the channel the plug-in hears (default 1), or the average of all
-  --block N               samples per processing block (default 32); the messages carry the
-                          time of the block they left the plug-in in
+  --block N               samples per processing block (default 512); every message keeps
+                          the sample it was produced at, whatever the block
   --plugin PATH           the plug-in library (default: vorbel.so next to this program or in
                           the folder above)
 

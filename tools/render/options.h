@@ -22,8 +22,9 @@ struct InputChannel {
     bool operator==(const InputChannel&) const = default;
 };
 
-// Small, because the plug-in sends its messages from inside a block without saying where in it.
-constexpr int kDefaultBlockSize = 32;
+// What hosts commonly use: every message carries its sample within the block, so the size
+// changes nothing of the result.
+constexpr int kDefaultBlockSize = 512;
 constexpr int kLargestBlock = 65536;
 
 struct RenderOptions {
