@@ -39,6 +39,7 @@ public:
 
     float parameterValue(Parameter parameter) const { return values_[indexOf(parameter)]; }
     const Engine& engine() const { return engine_; }
+    const TLFO& oscillator() const { return lfo_; }
     // Messages that did not fit into the host's output buffer.
     uint64_t droppedMessages() const { return droppedMessages_; }
 

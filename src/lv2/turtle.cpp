@@ -277,7 +277,8 @@ std::string presets() {
             first = false;
             out += "        lv2:symbol \"" +
                    std::string(lv2_ports::symbolOf(control.parameter).data()) +
-                   "\" ;\n        pset:value " + controlText(control, value) + "\n    ]";
+                   "\" ;\n        pset:value " + number(std::stod(controlText(control, value))) +
+                   "\n    ]";
         }
         out += " .\n\n";
     }
