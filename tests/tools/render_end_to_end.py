@@ -4,9 +4,9 @@ mido, a MIDI reader we did not write.
 
 HostSideTests drive a stand-in plug-in whose messages are known to the sample; PluginTests drive
 the real plug-in on the bundled example recording. The paths come from the environment:
-VORBEL_RENDER, VORBEL_PLUGIN, VORBEL_FAKE_PLUGIN, VORBEL_NO_ENTRY_LIBRARY and
-VORBEL_EXAMPLE_RECORDING (the script that makes the example). Name the classes to run as
-arguments.
+VORBEL_RENDER, VORBEL_INFO, VORBEL_PLUGIN, VORBEL_FAKE_PLUGIN, VORBEL_NO_ENTRY_LIBRARY,
+VORBEL_EXAMPLE_RECORDING (the script that makes the example) and VORBEL_VERSION (the project's
+version). Name the classes to run as arguments.
 """
 
 import os
@@ -23,6 +23,8 @@ import xml.etree.ElementTree as ElementTree
 import mido
 
 TOOL = os.environ.get("VORBEL_RENDER", "")
+INFO_TOOL = os.environ.get("VORBEL_INFO", "")
+VERSION = os.environ.get("VORBEL_VERSION", "")
 PLUGIN = os.environ.get("VORBEL_PLUGIN", "")
 FAKE_PLUGIN = os.environ.get("VORBEL_FAKE_PLUGIN", "")
 NO_ENTRY_LIBRARY = os.environ.get("VORBEL_NO_ENTRY_LIBRARY", "")
@@ -105,9 +107,18 @@ class RenderTestCase(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder.name, name)
 
-    def run_tool(self, *args, plugin=None):
+    def run_tool(self, *args, plugin=None, text=True):
+        """Runs the tool; "--stdin PATH" among the arguments feeds that file as standard input."""
+        args = list(args)
+        stdin = None
+        if "--stdin" in args:
+            at = args.index("--stdin")
+            stdin = open(args[at + 1], "rb")
+            self.addCleanup(stdin.close)
+            del args[at:at + 2]
         command = [TOOL, *args] + (["--plugin", plugin] if plugin else [])
-        return subprocess.run(command, capture_output=True, text=True, cwd=self.folder.name)
+        return subprocess.run(command, capture_output=True, text=text, cwd=self.folder.name,
+                              stdin=stdin)
 
     def assertSameMessages(self, actual, expected, tolerance):
         self.assertEqual([message for _, message in actual], [message for _, message in expected])
@@ -173,7 +184,9 @@ class HostSideTests(RenderTestCase):
         self.assertReadBackMatchesDump(self.path("gates.mid"), result.stdout, 1.0)
         _, in_file, _ = read_back(self.path("gates.mid"))
         self.assertSameMessages(in_file, self.expected_gate_messages(), ONE_MILLISECOND)
-        self.assertIn("left out   16 sent while the plug-in was opened and set", result.stdout)
+        self.assertIn("left out   16 messages the plug-in sent while it was opened and set up, "
+                      "before any audio (16 all notes off): they answer the set-up, not the input",
+                      result.stdout)
 
     def test_channel_option_picks_what_the_plugin_hears(self):
         recording = self.path("stereo.wav")
@@ -208,6 +221,13 @@ class HostSideTests(RenderTestCase):
         with open(self.path("corrupt.wav"), "wb") as corrupt:
             corrupt.write(b"RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00" + b"\xff" * 16)
         os.link(recording, self.path("linked.wav"))
+        # A header that declares 12 s before 0.34 s of samples: a copy that stopped early.
+        write_wav(self.path("twelve.wav"), 8000, [[0.0] * (8000 * 12)])
+        with open(self.path("twelve.wav"), "rb") as full:
+            cut = full.read(44 + 2 * 2720)
+        os.unlink(self.path("twelve.wav"))
+        with open(self.path("cut.wav"), "wb") as short:
+            short.write(cut)
         write_wav(self.path("stereo.wav"), self.RATE, [[0.0] * 100, [0.0] * 100])
         out = ["-o", self.path("out.mid")]
         cases = [
@@ -216,6 +236,10 @@ class HostSideTests(RenderTestCase):
             ("empty input", [self.path("empty.wav"), *out], 1, "empty.wav", "is empty"),
             ("input is not audio", [self.path("notes.txt"), *out], 1, "notes.txt", "is not audio"),
             ("corrupt input", [self.path("corrupt.wav"), *out], 1, "corrupt.wav", "is not audio"),
+            ("input cut short", [self.path("cut.wav"), *out], 1, "cut.wav",
+             "is cut short: it holds 0.340 s of audio, its header declares 12.000 s"),
+            ("input cut short, read from standard input",
+             ["-", *out, "--stdin", self.path("cut.wav")], 1, "standard input", "is cut short"),
             ("channel not in the input", [self.path("stereo.wav"), *out, "--channel", "3"], 1,
              "stereo.wav", "has 2 channels, so there is no channel 3"),
             ("output folder missing", [recording, "-o", self.path("nowhere/out.mid")], 1,
@@ -287,7 +311,7 @@ class HostSideTests(RenderTestCase):
                 self.assertEqual(self.file_sizes(), before)
                 self.assertNoTemporaryFiles(self.folder.name)
 
-    def test_interrupted_run_writes_nothing(self):
+    def hour_recording(self):
         # An hour at 8 kHz in blocks of one sample runs for seconds: long enough to be stopped.
         recording = self.path("hour.wav")
         with wave.open(recording, "wb") as out:
@@ -296,22 +320,227 @@ class HostSideTests(RenderTestCase):
             out.setframerate(8000)
             for _ in range(60):
                 out.writeframes(bytes(2 * 8000 * 60))
+        return recording
+
+    def test_a_run_stopped_by_a_signal_writes_nothing_and_says_which(self):
+        recording = self.hour_recording()
+        # 128 + the signal's number, as a shell reports a program that the signal ended.
+        for stop, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)]:
+            with self.subTest(stop.name):
+                kept = b"an earlier result"
+                with open(self.path("out.mid"), "wb") as earlier:
+                    earlier.write(kept)
+                command = [TOOL, recording, "-o", "out.mid", "--block", "1",
+                           "--plugin", FAKE_PLUGIN]
+                run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                while not any(name.startswith(".out.mid.")
+                              for name in os.listdir(self.folder.name)):
+                    self.assertIsNone(run.poll(), "the run ended before it could be stopped")
+                    time.sleep(0.01)
+                run.send_signal(stop)
+                _, stderr = run.communicate()
+                self.assertEqual(run.returncode, status, stderr)
+                self.assertEqual(tool_lines(stderr),
+                                 ["vorbel-render: interrupted; nothing was written"])
+                with open(self.path("out.mid"), "rb") as earlier:
+                    self.assertEqual(earlier.read(), kept)
+                self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_a_stop_request_ends_a_run_that_waits_for_a_stream(self):
+        # The stream sends its header and a second of audio, then nothing more, and stays open.
+        with open(self.gate_recording(), "rb") as audio:
+            start = audio.read()
+        for at_header in [False, True]:
+            with self.subTest("while the header is awaited" if at_header else "in the audio"):
+                run = subprocess.Popen([TOOL, "-", "-o", "out.mid", "--plugin", FAKE_PLUGIN],
+                                       cwd=self.folder.name, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                if not at_header:
+                    run.stdin.write(start[:44].replace(start[40:44], b"\xff\xff\xff\x7f")
+                                    + start[44:])
+                    run.stdin.flush()
+                # Waiting for the header, the run has made no file yet: give it time to block.
+                deadline = time.monotonic() + (0.5 if at_header else 10)
+                while not at_header and not any(name.startswith(".out.mid.")
+                                                for name in os.listdir(self.folder.name)):
+                    self.assertLess(time.monotonic(), deadline, "the run made no file")
+                    self.assertIsNone(run.poll(), "the run ended before it could be stopped")
+                    time.sleep(0.01)
+                while time.monotonic() < deadline and at_header:
+                    time.sleep(0.01)
+                self.assertIsNone(run.poll(), "the run ended before it could be stopped")
+                run.send_signal(signal.SIGTERM)
+                # The stream stays open: communicate() would close it and end the run that way.
+                try:
+                    run.wait(timeout=10)
+                finally:
+                    run.kill()
+                    run.stdin.close()
+                stderr = run.stderr.read()
+                run.stdout.close()
+                run.stderr.close()
+                self.assertEqual(run.returncode, 143, stderr)
+                self.assertEqual(tool_lines(stderr.decode()),
+                                 ["vorbel-render: interrupted; nothing was written"])
+                self.assertFalse(os.path.exists(self.path("out.mid")))
+                self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_replacing_an_output_keeps_what_protects_it(self):
+        recording = self.gate_recording()
         kept = b"an earlier result"
-        with open(self.path("out.mid"), "wb") as earlier:
-            earlier.write(kept)
-        command = [TOOL, recording, "-o", "out.mid", "--block", "1", "--plugin", FAKE_PLUGIN]
-        run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True)
-        while not any(name.startswith(".out.mid.") for name in os.listdir(self.folder.name)):
-            self.assertIsNone(run.poll(), "the run ended before it could be interrupted")
-            time.sleep(0.01)
-        run.send_signal(signal.SIGINT)
-        _, stderr = run.communicate()
-        self.assertEqual(run.returncode, 130, stderr)
-        self.assertEqual(tool_lines(stderr), ["vorbel-render: interrupted; nothing was written"])
-        with open(self.path("out.mid"), "rb") as earlier:
-            self.assertEqual(earlier.read(), kept)
+
+        def earlier(name, mode):
+            with open(self.path(name), "wb") as file:
+                file.write(kept)
+            os.chmod(self.path(name), mode)
+
+        # A read-only file is refused, and replaced only when asked; either way it stays read-only.
+        earlier("locked.mid", 0o444)
+        refused = self.run_tool(recording, "-o", "locked.mid", plugin=FAKE_PLUGIN)
+        self.assertEqual(refused.returncode, 1, refused.stderr)
+        self.assertEqual(tool_lines(refused.stderr),
+                         ["vorbel-render: locked.mid: is read-only; give --force to replace it"])
+        with open(self.path("locked.mid"), "rb") as file:
+            self.assertEqual(file.read(), kept)
+        forced = self.run_tool(recording, "-o", "locked.mid", "--force", plugin=FAKE_PLUGIN)
+        self.assertEqual(forced.returncode, 0, forced.stderr)
+        read_back(self.path("locked.mid"))
+        self.assertEqual(os.stat(self.path("locked.mid")).st_mode & 0o777, 0o444)
+
+        # A private file stays private.
+        earlier("private.mid", 0o600)
+        result = self.run_tool(recording, "-o", "private.mid", plugin=FAKE_PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        read_back(self.path("private.mid"))
+        self.assertEqual(os.stat(self.path("private.mid")).st_mode & 0o777, 0o600)
+
+        # A link stays a link; the file it points to is replaced.
+        os.mkdir(self.path("results"))
+        earlier("results/real.mid", 0o640)
+        os.symlink("results/real.mid", self.path("link.mid"))
+        result = self.run_tool(recording, "-o", "link.mid", "--plot", "link.svg",
+                               plugin=FAKE_PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.readlink(self.path("link.mid")), "results/real.mid")
+        read_back(self.path("results/real.mid"))
+        self.assertEqual(os.stat(self.path("results/real.mid")).st_mode & 0o777, 0o640)
+        self.assertNoTemporaryFiles(self.path("results"))
+
+        # The owner and group stay where the process may keep them: root may.
+        if RUNNING_AS_ROOT:
+            earlier("owned.mid", 0o644)
+            os.chown(self.path("owned.mid"), 4321, 4322)
+            result = self.run_tool(recording, "-o", "owned.mid", plugin=FAKE_PLUGIN)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            owned = os.stat(self.path("owned.mid"))
+            self.assertEqual((owned.st_uid, owned.st_gid), (4321, 4322))
         self.assertNoTemporaryFiles(self.folder.name)
+
+    def many_gates_recording(self):
+        """Twenty seconds with a gate every 100 samples: a dump far larger than a pipe holds."""
+        path = self.path("many-gates.wav")
+        frames = self.RATE * 20
+        write_wav(path, self.RATE, [pulses(frames, range(0, frames, 100), 30, 0.8)])
+        return path
+
+    def test_a_reader_that_stops_early_ends_the_dump_quietly_and_the_file_completes(self):
+        recording = self.many_gates_recording()
+        for arguments, writes in [(["--dump", "-o", "gates.mid"], True), (["--dump"], False)]:
+            with self.subTest(arguments):
+                command = [TOOL, recording, *arguments, "--plugin", FAKE_PLUGIN]
+                run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                first = run.stdout.readline()
+                run.stdout.close()
+                stderr = run.stderr.read()
+                run.wait()
+                self.assertEqual(dumped(first)[0][1], (0xB0, 7, round(self.RATE / 1000)))
+                self.assertEqual(run.returncode, 0, stderr)
+                self.assertEqual(tool_lines(stderr), [])
+                if writes:
+                    _, in_file, end = read_back(self.path("gates.mid"))
+                    self.assertAlmostEqual(end, 20.0, delta=ONE_MILLISECOND)
+                    self.assertEqual(len(in_file), 1 + 2 * (self.RATE * 20 // 100) + 16)
+                self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_a_full_standard_output_fails_the_run_and_writes_nothing(self):
+        recording = self.gate_recording()
+        for arguments in [["--list", "-o", "out.mid"], ["--dump", "-o", "out.mid"]]:
+            with self.subTest(arguments), open("/dev/full", "w") as full:
+                result = subprocess.run([TOOL, recording, *arguments, "--plugin", FAKE_PLUGIN],
+                                        stdout=full, stderr=subprocess.PIPE, text=True,
+                                        cwd=self.folder.name)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(tool_lines(result.stderr),
+                                 ["vorbel-render: standard output: cannot be written (No space "
+                                  "left on device); nothing was written"])
+                self.assertFalse(os.path.exists(self.path("out.mid")))
+                self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_a_dash_is_standard_output_for_the_file_and_standard_input_for_the_audio(self):
+        recording = self.gate_recording()
+        with open(recording, "rb") as audio:
+            wav = audio.read()
+        # Standard input as a file and as a pipe, which cannot be read twice.
+        for stdin in ["file", "pipe"]:
+            with self.subTest(stdin):
+                # The list, like the summary, goes to standard error beside the file.
+                command = [TOOL, "-", "-o", "-", "--list", "--plugin", FAKE_PLUGIN]
+                if stdin == "file":
+                    with open(recording, "rb") as audio:
+                        result = subprocess.run(command, stdin=audio, capture_output=True,
+                                                cwd=self.folder.name)
+                else:
+                    result = subprocess.run(command, input=wav, capture_output=True,
+                                            cwd=self.folder.name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(os.listdir(self.folder.name), ["gates.wav"])
+                # The standard output is the MIDI file and nothing else; the summary went aside.
+                with open(self.path("from-stdout.mid"), "wb") as midi:
+                    midi.write(result.stdout)
+                _, in_file, end = read_back(self.path("from-stdout.mid"))
+                os.unlink(self.path("from-stdout.mid"))
+                self.assertSameMessages(in_file, self.expected_gate_messages(), ONE_MILLISECOND)
+                self.assertAlmostEqual(end, 1.0, delta=ONE_MILLISECOND)
+                summary = result.stderr.decode()
+                self.assertIn("input      standard input: 1.000 s at 22050 Hz, mono", summary)
+                self.assertIn("wrote      standard output", summary)
+                self.assertIn("program 0 \"\" at 22050 Hz\n", summary)
+
+    def test_a_midi_file_is_not_sent_to_a_terminal(self):
+        main, terminal = os.openpty()
+        self.addCleanup(os.close, main)
+        with os.fdopen(terminal, "wb") as tty:
+            result = subprocess.run([TOOL, self.gate_recording(), "-o", "-", "--plugin",
+                                     FAKE_PLUGIN], stdout=tty, stderr=subprocess.PIPE,
+                                    text=True, cwd=self.folder.name)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(tool_lines(result.stderr),
+                         ["vorbel-render: -o -: standard output is a terminal; send the MIDI "
+                          "file into a pipe or a file"])
+
+
+class CommandLineConventionTests(unittest.TestCase):
+    """--help, -h and --version of both tools."""
+
+    def test_help_and_version_of_both_tools(self):
+        for tool, name in [(TOOL, "vorbel-render"), (INFO_TOOL, "vorbel-info")]:
+            for flag in ["--help", "-h"]:
+                with self.subTest(tool=name, flag=flag):
+                    result = subprocess.run([tool, flag], capture_output=True, text=True)
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    self.assertTrue(result.stdout.startswith(f"Usage: {name} "), result.stdout)
+                    self.assertIn("--version", result.stdout)
+            with self.subTest(tool=name, flag="--version"):
+                result = subprocess.run([tool, "--version"], capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertEqual(result.stdout, f"{name} {VERSION}\n")
+
+    def test_info_refuses_an_unknown_option_instead_of_loading_it(self):
+        result = subprocess.run([INFO_TOOL, "--frobnicate"], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, "vorbel-info: unknown option --frobnicate (try --help)\n")
 
 
 class PluginTests(RenderTestCase):
@@ -384,24 +613,27 @@ class PluginTests(RenderTestCase):
         self.assertEqual(rows[28], ("lfo waveform", "saw up"))
         self.assertEqual(rows[34][0], "output")
 
-    # (setting, index in --list, display text there, the status nibble of the messages or None)
+    # (option and setting, index in --list, display text there, the status nibble of the
+    # messages or None)
     SETTINGS = [
-        ("status msg=note", 2, "note", {0x80, 0x90}),
-        ("status msg=pitch wheel", 2, "pitch wheel", {0xE0}),
-        ("2=program change", 2, "program change", {0xC0}),
-        ("status msg=0.5", 2, "channel aftertouch", {0xD0}),
-        ("midi channel=10", 1, "10", None),
-        ("cc msg=7", 8, "[7] Channel Volume", None),
-        ("cc msg=pan", 8, "[10] Pan", None),
-        ("lfo waveform=white noise", 28, "white noise", None),
-        ("shift=-12", 23, "-12", None),
-        ("note poliphony=4", 9, "4", None),
+        ("--set", "status msg=note", 2, "note", {0x80, 0x90}),
+        ("--set", "status msg=pitch wheel", 2, "pitch wheel", {0xE0}),
+        ("--set", "2=program change", 2, "program change", {0xC0}),
+        ("--raw", "status msg=0.5", 2, "channel aftertouch", {0xD0}),
+        ("--set", "midi channel=10", 1, "10", None),
+        ("--set", "cc msg=7", 8, "[7] Channel Volume", None),
+        ("--set", "cc msg=pan", 8, "[10] Pan", None),
+        ("--set", "cc msg=11", 8, "[11] Expression Controller", None),
+        ("--set", "cc msg=Expression Controller", 8, "[11] Expression Controller", None),
+        ("--set", "lfo waveform=white noise", 28, "white noise", None),
+        ("--set", "shift=-12", 23, "-12", None),
+        ("--set", "note poliphony=4", 9, "4", None),
     ]
 
     def test_settings_by_the_texts_the_plugin_shows(self):
-        for setting, index, shown, statuses in self.SETTINGS:
+        for option, setting, index, shown, statuses in self.SETTINGS:
             with self.subTest(setting):
-                result = self.render_example("--list", "--dump", "--set", setting)
+                result = self.render_example("--list", "--dump", option, setting)
                 self.assertEqual(self.listed(result.stdout)[index][1], shown)
                 sent = [message for _, message in dumped(result.stdout)][:-16]
                 self.assertGreater(len(sent), 0)
@@ -413,6 +645,113 @@ class PluginTests(RenderTestCase):
                     controller = int(shown[1:shown.index("]")])
                     self.assertEqual({message[1] for message in sent}, {controller})
 
+    def listed_rows(self, *arguments):
+        """The --list table as (index, name, value, display, label) rows, split at its columns."""
+        result = self.run_tool("--list", *arguments, plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(tool_lines(result.stderr), [])
+        lines = result.stdout.splitlines()
+        heading = next(i for i, line in enumerate(lines) if line.lstrip().startswith("index"))
+        columns = [lines[heading].index(word) for word in ["name", "value", "display", "label"]]
+        rows = []
+        for line in lines[heading + 1:]:
+            cells = [line[:columns[0]], line[columns[0]:columns[1]],
+                     line[columns[1]:columns[2]], line[columns[2]:columns[3]],
+                     line[columns[3]:]]
+            rows.append(tuple(cell.strip() for cell in cells))
+        return rows
+
+    def test_everything_the_list_shows_is_taken_back_as_it_stands(self):
+        # Programs 0 and 9 hold different values; each parameter's row, set back as printed,
+        # gives the same texts (a text sets the middle of the values that show it), and the
+        # values set back raw give the same table.
+        for program in ["0", "9"]:
+            with self.subTest(program=program):
+                rows = self.listed_rows("--program", program)
+                self.assertEqual(len(rows), 35)
+                as_shown = []
+                for _, name, _, display, label in rows:
+                    as_shown += ["--set", f"{name}={display} {label}".rstrip()]
+                texts = [(index, name, display, label) for index, name, _, display, label in rows]
+                self.assertEqual([(index, name, display, label) for index, name, _, display, label
+                                  in self.listed_rows("--program", program, *as_shown)], texts)
+                by_index = []
+                for index, _, value, _, _ in rows:
+                    by_index += ["--raw", f"{index}={value}"]
+                self.assertEqual(self.listed_rows("--program", program, *by_index), rows)
+
+    # (setting, index in --list, the display text there), worked out from the plug-in's texts:
+    # milliseconds, percent and hertz with two decimals.
+    UNIT_SPELLINGS = [
+        ("resolution=99.5", 3, "99.50"),
+        ("resolution=99.5hz", 3, "99.50"),
+        ("resolution=99.50 Hz", 3, "99.50"),
+        ("resolution=0.95", 3, "0.95"),
+        ("resolution=0.950", 3, "0.95"),
+        ("envelope decay=30ms", 7, "30.00"),
+        ("envelope decay=30", 7, "30.00"),
+        ("envelope decay=30.00", 7, "30.00"),
+        ("envelope attack=250 ms", 6, "250.00"),
+        ("range max=200%", 4, "200.00"),
+        ("lfo freq=0.05", 27, "0.05"),
+        ("lfo freq=0.1", 27, "0.10"),
+        ("lfo sweep=2s", 25, "2.00"),
+        ("status msg=note", 2, "note"),
+        ("cc msg=11", 8, "[11] Expression Controller"),
+        ("cc msg=Expression Controller", 8, "[11] Expression Controller"),
+    ]
+
+    def test_a_value_is_read_in_the_unit_the_plugin_shows(self):
+        for setting, index, shown in self.UNIT_SPELLINGS:
+            with self.subTest(setting):
+                result = self.render_example("--list", "--set", setting)
+                self.assertEqual(self.listed(result.stdout)[index][1], shown)
+
+    def test_a_number_between_two_texts_is_set_to_the_nearest_with_a_warning(self):
+        result = self.run_tool(self.example, "--list", "--set", "envelope decay=30.004ms",
+                               plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.listed(result.stdout)[7][1], "30.00")
+        self.assertEqual(tool_lines(result.stderr),
+                         ['vorbel-render: --set "envelope decay=30.004ms": "envelope decay" is '
+                          'set to 30.00 ms, the nearest the plug-in shows'])
+
+    def test_summary_names_the_controller_and_says_what_was_left_out_and_why(self):
+        result = self.render_example("-o", "drum-loop.mid", "--set", "cc msg=11")
+        lines = result.stdout.splitlines()
+        controller = [line for line in lines if line.startswith("  control change")]
+        self.assertEqual(len(controller), 1, result.stdout)
+        self.assertRegex(controller[0],
+                         r"^  control change 11 Expression Controller, \d+ values \d+ to \d+, "
+                         r"channel 1$")
+        _, in_file, _ = read_back(self.path("drum-loop.mid"))
+        values = [message[2] for _, message in in_file if message[:2] == (0xB0, 11)]
+        self.assertIn(f", {len(values)} values {min(values)} to {max(values)}, ", controller[0])
+        left_out = [line for line in lines if line.startswith("left out")]
+        self.assertEqual(len(left_out), 1, result.stdout)
+        self.assertRegex(left_out[0], r"^left out   \d+ messages the plug-in sent while it was "
+                                      r"opened and set up, before any audio \(\d+ all notes off\): "
+                                      r"they answer the set-up, not the input$")
+        # The summary places times the way --help says.
+        help_text = self.run_tool("--help").stdout
+        rule = re.search(r"^Times: (.*)\.$", help_text, re.MULTILINE).group(1)
+        self.assertIn(rule, next(line for line in lines if line.startswith("timing")))
+
+    def test_plot_names_what_it_shows_and_ticks_at_round_times(self):
+        for setting, sent, centred in [("cc msg=11", "control change 11 Expression Controller", 0),
+                                       ("status msg=pitch wheel", "pitch wheel", 1)]:
+            with self.subTest(setting):
+                self.render_example("--plot", "drum-loop.svg", "--set", setting)
+                root = ElementTree.parse(self.path("drum-loop.svg")).getroot()
+                svg = "{http://www.w3.org/2000/svg}"
+                texts = [text.text for text in root.iter(svg + "text")]
+                self.assertEqual(texts[0], f"vorbel-render: drum-loop.wav, mono: {sent}")
+                self.assertEqual([text for text in texts if text and text.endswith(" s")],
+                                 [f"{second} s" for second in range(9)])
+                lines = [line for line in root.iter(svg + "line")
+                         if line.get("class") == "centre"]
+                self.assertEqual(len(lines), centred)
+
     REFUSED = [
         (["--set", "status msg=notes"],
          ['no "notes" for "status msg"',
@@ -420,7 +759,11 @@ class PluginTests(RenderTestCase):
         (["--set", "lfo waveform=sine"],
          ['"sin", "|sin|", "bounce", "tri-sin", "triangle", "saw down", "saw up", "sqr", '
           '"white noise"']),
-        (["--set", "status msg=1.5"], ["1.5 is outside 0 to 1"]),
+        (["--set", "status msg=0.5"], ['shows no "0.5" for "status msg"', "goes with --raw"]),
+        (["--raw", "status msg=1.5"], ["a host value is a number from 0 to 1, not \"1.5\""]),
+        (["--set", "resolution=50000"],
+         ['50000 is outside what "resolution" shows, 0.0078 to 44100.00 hz']),
+        (["--program", "-1"], ["--program -1: the plug-in has programs 0 to 15"]),
         (["--set", "volume=1"],
          ['no parameter "volume"', '0 "bypass", 1 "midi channel", 2 "status msg"']),
         (["--program", "16"], ["the plug-in has programs 0 to 15"]),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sndfile.h>
 
 namespace vorbel::render {
@@ -95,6 +96,73 @@ TEST_F(AudioInputTest, RefusesBadFilesNamingThemAndTheReason) {
                 << error.what();
         }
     }
+}
+
+void writeSilence(const std::string& path, int format, int sampleRate, sf_count_t frames) {
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = sampleRate;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const std::vector<float> silence(static_cast<size_t>(frames), 0.0f);
+    sf_writef_float(file, silence.data(), frames);
+    sf_close(file);
+}
+
+// The file's first bytes: what a copy that stopped early, or a full disk, leaves.
+void keepFirstBytes(const std::string& path, uintmax_t bytes) {
+    std::filesystem::resize_file(path, bytes);
+}
+
+struct CutCase {
+    const char* name;
+    int format;
+    // The bytes kept after the header: 0.34 s of 16-bit mono at 8000 Hz is 5440 bytes.
+    uintmax_t keptSampleBytes;
+    const char* reason;
+};
+
+// The headers are those libsndfile writes: 44 bytes before a WAV's samples, 54 before an
+// AIFF's, 80 before a float WAV's (with its fact and peak chunks).
+TEST_F(AudioInputTest, RefusesAFileCutShorterThanItsHeaderDeclares) {
+    const CutCase cases[] = {
+        {"pcm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44 + 5440,
+         "is cut short: it holds 0.340 s of audio, its header declares 12.000 s"},
+        {"pcm.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 54 + 5440,
+         "is cut short: it holds 0.340 s of audio, its header declares 12.000 s"},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 80 + 4 * 2720,
+         "is cut short: it holds 0.340 s of audio, its header declares 12.000 s"},
+        // Half of the samples, by bytes: the frames are told by the compression's own blocks.
+        {"adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0, "is cut short: it holds "},
+    };
+    for (const CutCase& c : cases) {
+        const std::string path = folder / c.name;
+        writeSilence(path, c.format, 8000, 8000 * 12);
+        EXPECT_NO_THROW(AudioInput(path, {})) << c.name << " before it was cut";
+        const uintmax_t size = std::filesystem::file_size(path);
+        keepFirstBytes(path, c.keptSampleBytes > 0 ? c.keptSampleBytes : size / 2);
+        try {
+            AudioInput input(path, {});
+            ADD_FAILURE() << "opened " << c.name;
+        } catch (const RenderError& error) {
+            EXPECT_EQ(std::string(error.what()).find(path + ": " + c.reason), 0u) << error.what();
+        }
+    }
+}
+
+TEST_F(AudioInputTest, TakesAHeaderThatLeavesTheLengthOpenAsItStands) {
+    const std::string path = folder / "stream.wav";
+    writeSilence(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 8000);
+    // What a writer that cannot seek back leaves in the RIFF and data sizes.
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::streamoff at : {4, 40}) {
+        file.seekp(at);
+        file.write("\xFF\xFF\xFF\xFF", 4);
+    }
+    file.close();
+    AudioInput input(path, {});
+    EXPECT_EQ(readAll(input).size(), 8000u);
 }
 
 } // namespace

@@ -91,15 +91,40 @@ const AcceptedCase kAccepted[] = {
     {{"a.wav", "--dump", "--set", "status msg=note", "--set", "2=0.5"},
      [](RenderOptions& o) {
          o.input = "a.wav";
-         o.settings = {{"status msg", "note"}, {"2", "0.5"}};
+         o.settings = {{"status msg", "note", false, ""}, {"2", "0.5", false, ""}};
          o.dump = true;
      }},
     {{"a.wav", "--dump", "--set=x=a=b"},
      [](RenderOptions& o) {
          o.input = "a.wav";
-         o.settings = {{"x", "a=b"}};
+         o.settings = {{"x", "a=b", false, ""}};
          o.dump = true;
      }},
+    {{"a.wav", "--dump", "--raw", "status msg=0.5", "--set", "midi input device="},
+     [](RenderOptions& o) {
+         o.input = "a.wav";
+         o.settings = {{"status msg", "0.5", true, ""}, {"midi input device", "", false, ""}};
+         o.dump = true;
+     }},
+    {{"-", "-o", "-"},
+     [](RenderOptions& o) {
+         o.input = "-";
+         o.output = "-";
+     }},
+    {{"a.wav", "--plot", "-", "-o", "a.mid", "-f"},
+     [](RenderOptions& o) {
+         o.input = "a.wav";
+         o.plot = "-";
+         o.output = "a.mid";
+         o.force = true;
+     }},
+    {{"a.wav", "--dump", "--program", "-1"},
+     [](RenderOptions& o) {
+         o.input = "a.wav";
+         o.program = -1;
+         o.dump = true;
+     }},
+    {{"--version"}, [](RenderOptions& o) { o.version = true; }},
     {{"--dump", "--", "-odd.wav"},
      [](RenderOptions& o) {
          o.input = "-odd.wav";
@@ -133,10 +158,12 @@ const RefusedCase kRefused[] = {
     {{"a.wav", "--dump", "--block", "32x"}, "--block 32x"},
     {{"a.wav", "--dump", "--channel", "0"}, "--channel 0"},
     {{"a.wav", "--dump", "--channel", "left"}, "--channel left"},
-    {{"a.wav", "--dump", "--program", "-1"}, "--program -1"},
+    {{"a.wav", "--dump", "--program", "1.5"}, "--program 1.5: expected a program number"},
     {{"a.wav", "--dump", "--set", "novalue"}, "--set novalue: expected NAME=VALUE"},
     {{"a.wav", "--dump", "--set", "=1"}, "--set =1: expected NAME=VALUE"},
-    {{"a.wav", "--dump", "--set", "name="}, "--set name=: expected NAME=VALUE"},
+    {{"a.wav", "--dump", "--raw", "0.5"}, "--raw 0.5: expected NAME=VALUE"},
+    {{"a.wav", "-o", "-", "--dump"}, "all write to standard output"},
+    {{"a.wav", "-o", "-", "--plot", "-"}, "all write to standard output"},
     {{"--list", "-o", "x.mid"}, "need an input file"},
     {{"a.wav", "-o", "x.mid", "--plot", "./x.mid"}, "-o and --plot name the same file"},
 };

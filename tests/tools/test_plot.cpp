@@ -134,7 +134,32 @@ TEST(SvgPlot, DrawsLevelValuesAndNotesWithEscapedTexts) {
     EXPECT_EQ(count(svg, "<rect x="), 2u + 3u);
     EXPECT_NE(svg.find("a&amp;b.wav"), std::string::npos);
     EXPECT_NE(svg.find("program 0 &quot;x&quot;"), std::string::npos);
-    EXPECT_NE(svg.find("control change values (line), notes (bars)"), std::string::npos);
+    EXPECT_NE(svg.find("control change 7 Channel Volume values (line), notes (bars)"),
+              std::string::npos);
+    EXPECT_EQ(count(svg, "class=\"centre\""), 0u);
+}
+
+TEST(SvgPlot, NamesWhatWasSentAndCentresThePitchWheel) {
+    const std::pair<std::vector<TimedMessage>, std::string> cases[] = {
+        {{{10, {0xB0, 11, 3}}, {20, {0xB0, 11, 58}}}, "control change 11 Expression Controller"},
+        {{{10, {0xB0, 11, 3}}, {20, {0xB0, 1, 58}}}, "control change"},
+        {{{10, {0xE0, 0, 64}}}, "pitch wheel"},
+        {{{10, {0xD0, 5, 0}}}, "channel aftertouch"},
+        {{{10, {0x90, 60, 100}}}, ""},
+    };
+    for (const auto& [messages, name] : cases) {
+        PlotRecorder recorder(1000);
+        for (const TimedMessage& message : messages) {
+            recorder.add(message);
+        }
+        addQuietAudio(recorder, 1000, 0);
+        recorder.finish(1000);
+        EXPECT_EQ(recorder.valueName(), name);
+        const std::string svg = svgOf(recorder);
+        // The middle of the panel, 244 + 220 x (1 - 8192/16383).
+        const size_t centreLines = count(svg, "<line class=\"centre\" x1=\"70.0\" y1=\"354.0\"");
+        EXPECT_EQ(centreLines, name == "pitch wheel" ? 1u : 0u) << svg;
+    }
 }
 
 TEST(SvgPlot, DoesNotGrowWithTheLengthOfTheInput) {
@@ -151,8 +176,11 @@ TEST(SvgPlot, DoesNotGrowWithTheLengthOfTheInput) {
 }
 
 TEST(SvgPlot, TicksAndTheirLabels) {
-    const std::pair<double, double> steps[] = {{0.5, 0.05}, {8, 1},   {10, 1},
-                                               {11, 2},     {60, 10}, {3600, 500}};
+    // From a minute on, steps a clock shows: seconds, minutes, hours.
+    const std::pair<double, double> steps[] = {
+        {0.5, 0.05}, {8, 1},      {10, 1},     {11, 2},       {45, 5},
+        {60, 10},    {90, 10},    {200, 20},   {600, 60},     {1000, 120},
+        {3600, 600}, {7200, 900}, {5400, 600}, {36000, 3600}, {86400 * 3, 43200}};
     for (auto [duration, step] : steps) {
         EXPECT_DOUBLE_EQ(tickStep(duration), step) << duration;
     }

@@ -42,18 +42,80 @@ TEST_F(SafeOutputFileTest, LeavesNothingAndAnExistingFileAloneWhenNotCommitted) 
     EXPECT_EQ(readFile(folder / "out.mid"), "the old one");
 }
 
-TEST_F(SafeOutputFileTest, ReplacesAnExistingFileWithTheModeOfANewOne) {
-    folder.write("out.mid", "the old one");
-    const mode_t previous = umask(022);
-    SafeOutputFile output(folder / "out.mid");
-    std::fputs("new", output.file());
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+}
+
+void writeAndPublish(SafeOutputFile& output, const char* contents) {
+    std::fputs(contents, output.file());
     output.finishWriting();
     output.publish();
+}
+
+TEST_F(SafeOutputFileTest, ANewFileGetsTheModeOfANewFile) {
+    const mode_t previous = umask(027);
+    SafeOutputFile output(folder / "out.mid");
+    writeAndPublish(output, "new");
     umask(previous);
     EXPECT_EQ(readFile(folder / "out.mid"), "new");
-    struct stat status {};
-    ASSERT_EQ(stat((folder / "out.mid").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(modeOf(folder / "out.mid"), 0640u);
+}
+
+TEST_F(SafeOutputFileTest, AReplacedFileKeepsItsMode) {
+    const mode_t previous = umask(022);
+    for (mode_t mode : {0600, 0640, 0664, 0755}) {
+        folder.write("out.mid", "the old one");
+        chmod((folder / "out.mid").c_str(), mode);
+        SafeOutputFile output(folder / "out.mid");
+        writeAndPublish(output, "new");
+        EXPECT_EQ(readFile(folder / "out.mid"), "new");
+        EXPECT_EQ(modeOf(folder / "out.mid"), mode);
+    }
+    umask(previous);
+}
+
+TEST_F(SafeOutputFileTest, AReadOnlyFileIsReplacedOnlyWhenAskedAndStaysReadOnly) {
+    folder.write("out.mid", "the old one");
+    chmod((folder / "out.mid").c_str(), 0444);
+    try {
+        SafeOutputFile output(folder / "out.mid");
+        ADD_FAILURE() << "accepted a read-only file";
+    } catch (const RenderError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  folder / "out.mid" + ": is read-only; give --force to replace it");
+    }
+    EXPECT_EQ(folder.names(), Names{"out.mid"});
+    SafeOutputFile output(folder / "out.mid", true);
+    writeAndPublish(output, "new");
+    EXPECT_EQ(readFile(folder / "out.mid"), "new");
+    EXPECT_EQ(modeOf(folder / "out.mid"), 0444u);
+}
+
+TEST_F(SafeOutputFileTest, ALinkStaysALinkAndTheFileItPointsToIsReplaced) {
+    std::filesystem::create_directory(folder.path() / "results");
+    folder.write("results/real.mid", "the old one");
+    chmod((folder / "results/real.mid").c_str(), 0600);
+    // A relative link, a link to that link, and a link to a file not there yet.
+    std::filesystem::create_symlink("results/real.mid", folder / "link.mid");
+    std::filesystem::create_symlink(folder / "link.mid", folder / "link-to-link.mid");
+    std::filesystem::create_symlink("results/later.mid", folder / "dangling.mid");
+    const std::tuple<const char*, const char*, mode_t> cases[] = {
+        {"link.mid", "results/real.mid", 0600},
+        {"link-to-link.mid", "results/real.mid", 0600},
+        {"dangling.mid", "results/later.mid", 0666 & ~022},
+    };
+    const mode_t previous = umask(022);
+    for (const auto& [link, target, mode] : cases) {
+        SafeOutputFile output(folder / link);
+        writeAndPublish(output, link);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / link)) << link;
+        EXPECT_EQ(readFile(folder / target), link);
+        EXPECT_EQ(modeOf(folder / target), mode) << link;
+    }
+    umask(previous);
+    EXPECT_EQ(folder.names(), (Names{"results", "link.mid", "link-to-link.mid", "dangling.mid"}));
 }
 
 TEST_F(SafeOutputFileTest, NamesTheOutputAndTheReasonWhenTheFolderTakesNoFile) {

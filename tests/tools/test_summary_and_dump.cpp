@@ -75,8 +75,9 @@ protected:
     RenderSummary summary;
 };
 
-TEST_F(RenderSummaryTest, CountsMessagesByKindWithTheirRanges) {
+TEST_F(RenderSummaryTest, CountsMessagesByKindAndControllerWithTheirRanges) {
     summary.add({500, {0xB0, 7, 10}});
+    summary.add({550, {0xB1, 11, 58}});
     summary.add({600, {0xB0, 7, 100}});
     summary.add({700, {0xB0, 7, 50}});
     summary.add({700, {0x90, 48, 100}});
@@ -85,7 +86,8 @@ TEST_F(RenderSummaryTest, CountsMessagesByKindWithTheirRanges) {
         summary.add({8000, {static_cast<uint8_t>(0xB0 + channel), 123, 0}});
     }
     RunFacts run = facts();
-    run.messagesBeforeAudio = 32;
+    run.messagesBeforeAudio[static_cast<size_t>(MessageKind::allNotesOff)] = 32;
+    run.messagesBeforeAudio[static_cast<size_t>(MessageKind::controlChange)] = 1;
     run.settings = {"status msg = note"};
     run.written = {"out.mid", "out.svg"};
     const std::string text = printed(run);
@@ -95,11 +97,13 @@ TEST_F(RenderSummaryTest, CountsMessagesByKindWithTheirRanges) {
         "settings   status msg = note\n",
         ("timing     blocks of 32 samples (32.00 ms): a message is placed at its block's start "
          "plus the offset the plug-in gives it\n"),
-        "messages   20, from 0.500 s to 8.000 s\n",
-        "  note on                       1  note 48, channel 1\n",
-        "  control change                3  values 10 to 100, channel 1\n",
-        "  all notes off                16  channels 1 to 16\n",
-        "left out   32 sent while the plug-in was opened and set, before the audio\n",
+        "messages   21, from 0.500 s to 8.000 s\n",
+        "  note on, 1 note 48, channel 1\n",
+        "  control change 7 Channel Volume, 3 values 10 to 100, channel 1\n",
+        "  control change 11 Expression Controller, 1 value 58, channel 2\n",
+        "  all notes off, 16 messages, channels 1 to 16\n",
+        ("left out   33 messages the plug-in sent while it was opened and set up, before any "
+         "audio (1 control change, 32 all notes off): they answer the set-up, not the input\n"),
         "left out   1 not valid MIDI (see --dump)\n",
         "wrote      out.mid, out.svg\n",
     };

@@ -1,6 +1,7 @@
 // Prints what a host sees of a plug-in library: its identity, record, parameters and programs.
 #include "loader/plugin_host.h"
 #include "loader/quiet_standard_error.h"
+#include "loader/tool_version.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -60,12 +61,37 @@ void printPrograms(const vorbel::PluginHost& host) {
 
 } // namespace
 
+constexpr const char* kUsage = R"(Usage: vorbel-info [PLUGIN-LIBRARY]
+
+Prints what a host sees of a plug-in library: its identity, its effect record, every parameter
+with its value, display text and label, and its programs. The library defaults to vorbel.so
+beside this program or in the folders above it.
+
+  -h, --help     print this and stop
+  --version      print the version and stop
+
+Exit status: 0 done, 1 the library cannot be loaded or gives no effect, 2 wrong usage.
+)";
+
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [PLUGIN-LIBRARY]\n", argv[0]);
+    const std::string argument = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && (argument == "--help" || argument == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && argument == "--version") {
+        std::printf("vorbel-info %s\n", vorbel::kToolVersion);
+        return 0;
+    }
+    // A library path never starts with "-" unless written "./-name"; anything else of that form
+    // is an option this tool does not have.
+    if (argc > 2 || (argument.starts_with('-') && argument != "-")) {
+        std::fprintf(stderr, "vorbel-info: %s (try --help)\n",
+                     argc > 2 ? "give at most one plug-in library"
+                              : ("unknown option " + argument).c_str());
         return 2;
     }
-    const std::string path = argc == 2 ? argv[1] : defaultLibraryPath(argv[0]);
+    const std::string path = argc == 2 ? argument : defaultLibraryPath(argv[0]);
     std::string error;
     auto library = vorbel::PluginLibrary::open(path, error);
     if (!library) {

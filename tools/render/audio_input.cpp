@@ -1,6 +1,9 @@
 #include "render/audio_input.h"
 
+#include "render/declared_length.h"
 #include "render/render_error.h"
+#include "render/render_summary.h"
+#include "render/stop_request.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +20,15 @@ namespace {
 // The file system's reasons come first because libsndfile reports all of them as one of its
 // own codes.
 int openReadable(const std::string& path) {
+    if (path == kStandardStream) {
+        // libsndfile closes what it reads; standard input stays open for the rest of the run.
+        const int descriptor = dup(STDIN_FILENO);
+        if (descriptor < 0) {
+            throw RenderError("standard input: cannot be read (" +
+                              std::string(std::strerror(errno)) + ")");
+        }
+        return descriptor;
+    }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         throw RenderError(path + ": " +
@@ -39,8 +51,11 @@ int openReadable(const std::string& path) {
 } // namespace
 
 AudioInput::AudioInput(const std::string& path, InputChannel channel)
-    : path_(path), channel_(channel) {
+    : path_(path == kStandardStream ? "standard input" : path), channel_(channel) {
     const int descriptor = openReadable(path);
+    if (lseek(descriptor, 0, SEEK_CUR) < 0) {
+        endOnStop(descriptor);
+    }
     SF_INFO info{};
     file_ = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
     if (file_ == nullptr) {
@@ -48,18 +63,27 @@ AudioInput::AudioInput(const std::string& path, InputChannel channel)
         if (reason.ends_with('.')) {
             reason.pop_back();
         }
-        throw RenderError(path + ": is not audio that can be read (" + reason + ")");
+        throw RenderError(path_ + ": is not audio that can be read (" + reason + ")");
     }
     sampleRate_ = info.samplerate;
     channels_ = info.channels;
-    frames_ = info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0;
-    if (frames_ == 0 || channels_ <= 0 || sampleRate_ <= 0) {
+    // A stream's header cannot know how long the stream is, so its length is what arrives.
+    const bool lengthKnown = info.seekable != 0 && info.frames > 0 && info.frames < SF_COUNT_MAX;
+    frames_ = lengthKnown ? static_cast<uint64_t>(info.frames) : 0;
+    if ((info.seekable != 0 && frames_ == 0) || channels_ <= 0 || sampleRate_ <= 0) {
         sf_close(file_);
-        throw RenderError(path + ": contains no audio samples");
+        throw RenderError(path_ + ": contains no audio samples");
+    }
+    if (const std::optional<uint64_t> declared = declaredFramesPastTheEnd(descriptor, frames_)) {
+        sf_close(file_);
+        throw RenderError(path_ + ": is cut short: it holds " +
+                          durationText(static_cast<double>(frames_) / sampleRate_) +
+                          " of audio, its header declares " +
+                          durationText(static_cast<double>(*declared) / sampleRate_));
     }
     if (!channel_.mix && channel_.number > channels_) {
         sf_close(file_);
-        throw RenderError(path + ": has " + std::to_string(channels_) + " channel" +
+        throw RenderError(path_ + ": has " + std::to_string(channels_) + " channel" +
                           (channels_ == 1 ? "" : "s") + ", so there is no channel " +
                           std::to_string(channel_.number) + " to read");
     }
@@ -106,7 +130,12 @@ size_t AudioInput::read(std::span<float> out) {
     if (got < wanted && sf_error(file_) != SF_ERR_NO_ERROR) {
         throw RenderError(path_ + ": cannot be read to the end (" + sf_strerror(file_) + ")");
     }
-    return static_cast<size_t>(std::max<sf_count_t>(got, 0));
+    const auto frames = static_cast<size_t>(std::max<sf_count_t>(got, 0));
+    framesRead_ += frames;
+    if (frames == 0 && framesRead_ == 0) {
+        throw RenderError(path_ + ": contains no audio samples");
+    }
+    return frames;
 }
 
 } // namespace vorbel::render

@@ -19,14 +19,18 @@ public:
     // The most frames that one read hands out.
     static constexpr size_t kReadFrames = 4096;
 
-    // Throws RenderError naming the file: missing, a folder, unreadable, empty, not audio,
+    // The path "-" is standard input, which may be a stream. Throws RenderError naming the
+    // file: missing, a folder, unreadable, empty, not audio, shorter than its header declares,
     // or without the asked channel.
     AudioInput(const std::string& path, InputChannel channel);
     ~AudioInput();
     AudioInput(const AudioInput&) = delete;
     AudioInput& operator=(const AudioInput&) = delete;
 
+    // The file's name, or "standard input".
+    const std::string& shownName() const { return path_; }
     int sampleRate() const { return sampleRate_; }
+    // 0 for a stream, whose length is known only at its end.
     uint64_t frames() const { return frames_; }
     // "channel 1 of 2", "the mix of 2 channels", "mono".
     std::string channelHeard() const;
@@ -42,6 +46,7 @@ private:
     int sampleRate_ = 0;
     int channels_ = 0;
     uint64_t frames_ = 0;
+    uint64_t framesRead_ = 0;
     std::vector<float> interleaved_;
 };
 

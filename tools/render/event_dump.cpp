@@ -1,5 +1,7 @@
 #include "render/event_dump.h"
 
+#include <cerrno>
+
 namespace vorbel::render {
 
 std::string dumpLine(const TimedMessage& message, int sampleRate) {
@@ -10,7 +12,22 @@ std::string dumpLine(const TimedMessage& message, int sampleRate) {
 }
 
 void EventDump::add(const TimedMessage& message) noexcept {
-    std::fprintf(out_, "%s\n", dumpLine(message, sampleRate_).c_str());
+    if (writeError_ != 0) {
+        return;
+    }
+    if (std::fprintf(out_, "%s\n", dumpLine(message, sampleRate_).c_str()) < 0) {
+        writeError_ = errno != 0 ? errno : EIO;
+    }
+}
+
+void EventDump::flush() noexcept {
+    if (writeError_ == 0 && std::fflush(out_) != 0) {
+        writeError_ = errno != 0 ? errno : EIO;
+    }
+}
+
+bool EventDump::readerStopped() const {
+    return writeError_ == EPIPE;
 }
 
 } // namespace vorbel::render

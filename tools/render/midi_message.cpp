@@ -1,5 +1,7 @@
 #include "render/midi_message.h"
 
+#include "parameters/controller_names.h"
+
 #include <cstdio>
 
 namespace vorbel::render {
@@ -69,6 +71,10 @@ MessageKind kindOf(const std::array<uint8_t, 3>& bytes) {
         return MessageKind::allNotesOff;
     }
     return info->kind;
+}
+
+std::string controllerText(int number) {
+    return std::to_string(number) + " " + controllerName(number);
 }
 
 const char* kindName(MessageKind kind) {

@@ -27,6 +27,9 @@ enum class MessageKind {
 
 constexpr int kMessageKindCount = static_cast<int>(MessageKind::invalid) + 1;
 
+// A number of messages for each kind, indexed by MessageKind.
+using KindCounts = std::array<uint64_t, kMessageKindCount>;
+
 MessageKind kindOf(const std::array<uint8_t, 3>& bytes);
 
 // Bytes on the wire: 2 for program change and channel pressure, 3 for the other channel messages.
@@ -43,6 +46,9 @@ int largestValue(MessageKind kind);
 
 // The message in words, for example "control change, channel 1, controller 7, value 100".
 std::string describe(const std::array<uint8_t, 3>& bytes);
+
+// The controller's number and name: "11 Expression Controller".
+std::string controllerText(int number);
 
 // The note's name with its octave, middle C (60) being "C4".
 std::string pitchName(int note);

@@ -2,18 +2,14 @@
 // only known once the plug-in is loaded.
 #pragma once
 
+#include "render/parameter_settings.h"
+
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace vorbel::render {
-
-struct ParameterSetting {
-    std::string name;
-    std::string value;
-    bool operator==(const ParameterSetting&) const = default;
-};
 
 // Which channel of the input the plug-in hears: a 1-based channel number, or the average of all.
 struct InputChannel {
@@ -27,6 +23,14 @@ struct InputChannel {
 constexpr int kDefaultBlockSize = 512;
 constexpr int kLargestBlock = 65536;
 
+// How a message's time is found, in the words of --help and of the summary.
+inline constexpr const char* kMessageTiming =
+    "a message is placed at its block's start plus the offset the plug-in gives it";
+
+// The file name that stands for standard input (as the input) or standard output (as -o or
+// --plot).
+inline constexpr const char* kStandardStream = "-";
+
 struct RenderOptions {
     std::string input;
     std::string output;
@@ -38,7 +42,10 @@ struct RenderOptions {
     int blockSize = kDefaultBlockSize;
     bool dump = false;
     bool list = false;
+    // Replace outputs that are read-only.
+    bool force = false;
     bool help = false;
+    bool version = false;
     bool operator==(const RenderOptions&) const = default;
 };
 
@@ -46,5 +53,8 @@ struct RenderOptions {
 RenderOptions parseOptions(std::span<const std::string> args);
 
 std::string usageText();
+
+// "vorbel-render 1.0".
+std::string versionText();
 
 } // namespace vorbel::render

@@ -5,6 +5,12 @@
 
 namespace vorbel::render {
 
+namespace {
+
+constexpr int kSeveralControllers = 128;
+
+} // namespace
+
 void PlotColumn::merge(const PlotColumn& later) {
     levelPeak = std::max(levelPeak, later.levelPeak);
     if (later.hasValue) {
@@ -80,6 +86,11 @@ void PlotRecorder::add(const TimedMessage& message) noexcept {
         column.valueHigh = column.hasValue ? std::max(column.valueHigh, value) : value;
         column.hasValue = true;
         valueKind_ = kind;
+        hasValues_ = true;
+        if (kind == MessageKind::controlChange) {
+            controller_ = controller_ < 0 || controller_ == message.bytes[1] ? message.bytes[1]
+                                                                             : kSeveralControllers;
+        }
         break;
     }
     case MessageKind::noteOn:
@@ -116,6 +127,22 @@ void PlotRecorder::finish(uint64_t endFrame) {
         columns_[columns_.size() - 2].merge(columns_.back());
         columns_.pop_back();
     }
+}
+
+} // namespace vorbel::render
+
+namespace vorbel::render {
+
+std::string PlotRecorder::valueName() const {
+    if (!hasValues_) {
+        return {};
+    }
+    std::string name = kindName(valueKind_);
+    if (valueKind_ == MessageKind::controlChange && controller_ >= 0 &&
+        controller_ < kSeveralControllers) {
+        name += " " + controllerText(controller_);
+    }
+    return name;
 }
 
 } // namespace vorbel::render

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vorbel::render {
@@ -37,6 +38,9 @@ public:
     uint64_t frames() const { return endFrame_; }
     // The kind of the emitted values, controlChange when there were none.
     MessageKind valueKind() const { return valueKind_; }
+    // What the values are: "control change 11 Expression Controller", "pitch wheel"; empty when
+    // none was sent.
+    std::string valueName() const;
 
 private:
     PlotColumn& columnAt(uint64_t frame) noexcept;
@@ -49,6 +53,9 @@ private:
     uint64_t endFrame_ = 0;
     std::bitset<128> sounding_;
     MessageKind valueKind_ = MessageKind::controlChange;
+    bool hasValues_ = false;
+    // The controller of the control changes, or kSeveralControllers.
+    int controller_ = -1;
 };
 
 } // namespace vorbel::render

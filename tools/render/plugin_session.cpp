@@ -66,6 +66,7 @@ PluginSession::~PluginSession() {
 }
 
 void PluginSession::setSampleRate(int rate) {
+    sampleRate_ = rate;
     host_.dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
 }
 
@@ -153,7 +154,7 @@ void PluginSession::close() {
 
 void PluginSession::received(const ReceivedMidi& midi) noexcept {
     if (stage_ == Stage::settingUp) {
-        ++messagesBeforeAudio_;
+        ++messagesBeforeAudio_[static_cast<size_t>(kindOf(midi.bytes))];
         return;
     }
     uint64_t frame = framesProcessed_;

@@ -27,6 +27,7 @@ public:
     const std::string& libraryPath() const { return libraryPath_; }
 
     void setSampleRate(int rate);
+    int sampleRate() const { return sampleRate_; }
     void setBlockSize(int frames);
     int programCount() const;
     void selectProgram(int program);
@@ -50,9 +51,8 @@ public:
     void close();
 
     uint64_t framesProcessed() const { return framesProcessed_; }
-    uint64_t messagesBeforeAudio() const { return messagesBeforeAudio_; }
-    // Forgets what was sent since the count was `count`: the tool's own trials, not a setting.
-    void forgetMessagesBeforeAudioSince(uint64_t count) { messagesBeforeAudio_ = count; }
+    // What the plug-in sent before the first block, by kind.
+    const KindCounts& messagesBeforeAudio() const { return messagesBeforeAudio_; }
 
 private:
     void received(const ReceivedMidi& midi) noexcept;
@@ -65,11 +65,12 @@ private:
     std::unique_ptr<PluginLibrary> library_;
     MessageSink* sink_ = nullptr;
     Stage stage_ = Stage::settingUp;
+    int sampleRate_ = 0;
     uint64_t blockStart_ = 0;
     int32_t blockLength_ = 0;
     uint64_t framesProcessed_ = 0;
     uint64_t lastFrame_ = 0;
-    uint64_t messagesBeforeAudio_ = 0;
+    KindCounts messagesBeforeAudio_{};
     PluginHost host_;
     vst::AEffect* effect_ = nullptr;
     std::vector<float*> inputs_;

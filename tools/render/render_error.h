@@ -9,7 +9,8 @@ namespace vorbel::render {
 
 constexpr int kFailureStatus = 1;
 constexpr int kUsageStatus = 2;
-constexpr int kInterruptedStatus = 130;
+// A run stopped by a signal ends with this plus the signal's number, as a shell reports it.
+constexpr int kSignalStatusBase = 128;
 
 class RenderError : public std::runtime_error {
 public:

@@ -1,5 +1,7 @@
 #include "render/render_summary.h"
 
+#include "render/options.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,47 @@ std::string rangeText(const char* what, int lowest, int highest) {
         return std::string(what) + " " + std::to_string(lowest);
     }
     return std::string(what) + "s " + std::to_string(lowest) + " to " + std::to_string(highest);
+}
+
+// "792 values 0 to 58", "1 value 64", "5 values, all 64".
+std::string countedRangeText(uint64_t count, const char* what, int lowest, int highest) {
+    const std::string counted = std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+    if (lowest != highest) {
+        return counted + " " + std::to_string(lowest) + " to " + std::to_string(highest);
+    }
+    return counted + (count == 1 ? " " : ", all ") + std::to_string(lowest);
+}
+
+uint64_t total(const KindCounts& counts) {
+    uint64_t sum = 0;
+    for (uint64_t count : counts) {
+        sum += count;
+    }
+    return sum;
+}
+
+// "16 all notes off, 1 control change".
+std::string kindsText(const KindCounts& counts) {
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] > 0) {
+            parts.push_back(std::to_string(counts[i]) + " " +
+                            kindName(static_cast<MessageKind>(i)));
+        }
+    }
+    return joinedTexts(parts);
+}
+
+void addTo(auto& tally, int value, int channel) {
+    if (tally.count == 0) {
+        tally.lowest = tally.highest = value;
+        tally.lowestChannel = tally.highestChannel = channel;
+    }
+    ++tally.count;
+    tally.lowest = std::min(tally.lowest, value);
+    tally.highest = std::max(tally.highest, value);
+    tally.lowestChannel = std::min(tally.lowestChannel, channel);
+    tally.highestChannel = std::max(tally.highestChannel, channel);
 }
 
 // What the values of a kind are called in the summary; all notes off has none worth showing.
@@ -49,18 +92,12 @@ std::string durationText(double seconds) {
 
 void RenderSummary::add(const TimedMessage& message) noexcept {
     const MessageKind kind = kindOf(message.bytes);
-    KindTally& tally = tallies_[static_cast<size_t>(kind)];
     const int value = messageValue(message.bytes);
     const int channel = (message.bytes[0] & 0x0F) + 1;
-    if (tally.count == 0) {
-        tally.lowest = tally.highest = value;
-        tally.lowestChannel = tally.highestChannel = channel;
+    addTo(tallies_[static_cast<size_t>(kind)], value, channel);
+    if (kind == MessageKind::controlChange) {
+        addTo(controllers_[message.bytes[1]], value, channel);
     }
-    ++tally.count;
-    tally.lowest = std::min(tally.lowest, value);
-    tally.highest = std::max(tally.highest, value);
-    tally.lowestChannel = std::min(tally.lowestChannel, channel);
-    tally.highestChannel = std::max(tally.highestChannel, channel);
     if (kind == MessageKind::invalid) {
         return;
     }
@@ -80,10 +117,8 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
     if (!facts.settings.empty()) {
         std::fprintf(out, "settings   %s\n", joinedTexts(facts.settings).c_str());
     }
-    std::fprintf(out,
-                 "timing     blocks of %d samples (%s): a message is placed at its block's start "
-                 "plus the offset the plug-in gives it\n",
-                 facts.blockSize, format("%.2f ms", 1000.0 * facts.blockSize / rate).c_str());
+    std::fprintf(out, "timing     blocks of %d samples (%s): %s\n", facts.blockSize,
+                 format("%.2f ms", 1000.0 * facts.blockSize / rate).c_str(), kMessageTiming);
 
     if (messagesInFile_ == 0) {
         std::fprintf(out, "messages   none\n");
@@ -94,22 +129,24 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
                      format("%.3f s", static_cast<double>(lastFrame_) / rate).c_str());
     }
     for (size_t i = 0; i + 1 < tallies_.size(); ++i) {
-        const KindTally& tally = tallies_[i];
-        if (tally.count == 0) {
+        const auto kind = static_cast<MessageKind>(i);
+        if (kind != MessageKind::controlChange) {
+            printTally(out, kindName(kind), tallies_[i], kValueNames[i]);
             continue;
         }
-        std::vector<std::string> details;
-        if (kValueNames[i] != nullptr) {
-            details.push_back(rangeText(kValueNames[i], tally.lowest, tally.highest));
+        for (size_t controller = 0; controller < controllers_.size(); ++controller) {
+            printTally(out,
+                       std::string(kindName(kind)) + " " +
+                           controllerText(static_cast<int>(controller)),
+                       controllers_[controller], kValueNames[i]);
         }
-        details.push_back(rangeText("channel", tally.lowestChannel, tally.highestChannel));
-        std::fprintf(out, "  %-20s %10llu  %s\n", kindName(static_cast<MessageKind>(i)),
-                     static_cast<unsigned long long>(tally.count), joinedTexts(details).c_str());
     }
-    if (facts.messagesBeforeAudio > 0) {
-        std::fprintf(
-            out, "left out   %llu sent while the plug-in was opened and set, before the audio\n",
-            static_cast<unsigned long long>(facts.messagesBeforeAudio));
+    if (const uint64_t beforeAudio = total(facts.messagesBeforeAudio); beforeAudio > 0) {
+        std::fprintf(out,
+                     "left out   %llu message%s the plug-in sent while it was opened and set up, "
+                     "before any audio (%s): they answer the set-up, not the input\n",
+                     static_cast<unsigned long long>(beforeAudio), beforeAudio == 1 ? "" : "s",
+                     kindsText(facts.messagesBeforeAudio).c_str());
     }
     const KindTally& invalid = tallies_.back();
     if (invalid.count > 0) {
@@ -119,6 +156,19 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
     if (!facts.written.empty()) {
         std::fprintf(out, "wrote      %s\n", joinedTexts(facts.written).c_str());
     }
+}
+
+void RenderSummary::printTally(std::FILE* out, const std::string& what, const KindTally& tally,
+                               const char* valueName) const {
+    if (tally.count == 0) {
+        return;
+    }
+    const std::string counted =
+        valueName != nullptr
+            ? countedRangeText(tally.count, valueName, tally.lowest, tally.highest)
+            : std::to_string(tally.count) + (tally.count == 1 ? " message" : " messages");
+    std::fprintf(out, "  %s, %s, %s\n", what.c_str(), counted.c_str(),
+                 rangeText("channel", tally.lowestChannel, tally.highestChannel).c_str());
 }
 
 } // namespace vorbel::render

@@ -1,5 +1,5 @@
 // The few lines printed at the end of a run: what was read, how the plug-in was set, and what
-// it sent, by kind of message with the range of the values.
+// it sent, by kind of message (control changes by controller) with the range of the values.
 #pragma once
 
 #include "render/message_sink.h"
@@ -21,7 +21,7 @@ struct RunFacts {
     std::string plugin;
     std::string program;
     std::vector<std::string> settings;
-    uint64_t messagesBeforeAudio = 0;
+    KindCounts messagesBeforeAudio{};
     std::vector<std::string> written;
 };
 
@@ -39,7 +39,12 @@ private:
         int highestChannel = 0;
     };
 
+    void printTally(std::FILE* out, const std::string& what, const KindTally& tally,
+                    const char* valueName) const;
+
     std::array<KindTally, kMessageKindCount> tallies_{};
+    // Control changes by controller number: each controller is a value of its own.
+    std::array<KindTally, 128> controllers_{};
     uint64_t messagesInFile_ = 0;
     uint64_t firstFrame_ = 0;
     uint64_t lastFrame_ = 0;

@@ -1,12 +1,12 @@
 #include "render/safe_output_file.h"
 
+#include "render/options.h"
 #include "render/render_error.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorbel::render {
@@ -16,6 +16,10 @@ namespace {
 // The write buffer of an output; large enough that the per-message writes cost nothing.
 constexpr size_t kBufferSize = 1 << 16;
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kWriteBits = 0222;
+// As many links as the system itself follows before it gives up.
+constexpr int kMostLinks = 40;
 
 mode_t currentUmask() {
     const mode_t mask = umask(0);
@@ -27,10 +31,56 @@ std::string reason(int error) {
     return std::strerror(error);
 }
 
+// The file a chain of symbolic links ends at, existing or not.
+std::filesystem::path followLinks(const std::string& path) {
+    std::filesystem::path current(path);
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat status {};
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;
+        }
+        std::error_code failed;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, failed);
+        if (failed) {
+            return current;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw RenderError(path + ": cannot be written (" + reason(ELOOP) + ")");
+}
+
+// Owner and group first: changing them may clear permission bits that the mode then restores.
+// Only the owner may give a file away, so as anyone else the group alone is tried.
+void keepOwnerAndMode(int descriptor, const struct stat& replaced) {
+    if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+        static_cast<void>(fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid));
+    }
+    fchmod(descriptor, replaced.st_mode & kPermissionBits);
+}
+
 } // namespace
 
-SafeOutputFile::SafeOutputFile(const std::string& path) : path_(path) {
-    const std::filesystem::path target(path);
+SafeOutputFile::SafeOutputFile(const std::string& path, bool replaceReadOnly) : path_(path) {
+    if (toStandardOutput()) {
+        file_ = std::tmpfile();
+        if (file_ == nullptr) {
+            throw RenderError("standard output: no temporary file to prepare it in (" +
+                              reason(errno) + ")");
+        }
+        return;
+    }
+    const std::filesystem::path target = followLinks(path);
+    target_ = target.string();
+    struct stat status {};
+    if (stat(target_.c_str(), &status) == 0) {
+        // Root may write anything, so the mode itself is asked as well.
+        const bool readOnly =
+            access(target_.c_str(), W_OK) != 0 || (status.st_mode & kWriteBits) == 0;
+        if (readOnly && !replaceReadOnly) {
+            throw RenderError(path + ": is read-only; give --force to replace it");
+        }
+        replaced_ = status;
+    }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -54,14 +104,33 @@ SafeOutputFile::~SafeOutputFile() {
     if (file_ != nullptr) {
         std::fclose(file_);
     }
-    if (!published_) {
+    if (!published_ && !temporaryPath_.empty()) {
         unlink(temporaryPath_.c_str());
     }
 }
 
+bool SafeOutputFile::toStandardOutput() const {
+    return path_ == kStandardStream;
+}
+
+std::string SafeOutputFile::shownName() const {
+    return toStandardOutput() ? "standard output" : path_;
+}
+
 void SafeOutputFile::finishWriting() {
-    // mkstemp gives the file to its owner alone; the output gets what any new file would get.
-    fchmod(fileno(file_), kNewFileMode & ~currentUmask());
+    if (toStandardOutput()) {
+        if (std::fflush(file_) != 0 || std::ferror(file_) != 0) {
+            throw RenderError("standard output: the file for it cannot be prepared (" +
+                              reason(errno) + ")");
+        }
+        return;
+    }
+    if (replaced_) {
+        keepOwnerAndMode(fileno(file_), *replaced_);
+    } else {
+        // mkstemp gives the file to its owner alone; the output gets what any new file would get.
+        fchmod(fileno(file_), kNewFileMode & ~currentUmask());
+    }
     const bool written =
         std::fflush(file_) == 0 && std::ferror(file_) == 0 && fsync(fileno(file_)) == 0;
     const int writeError = errno;
@@ -75,7 +144,22 @@ void SafeOutputFile::finishWriting() {
 }
 
 void SafeOutputFile::publish() {
-    if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    if (toStandardOutput()) {
+        std::rewind(file_);
+        char buffer[kBufferSize];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
+            if (std::fwrite(buffer, 1, got, stdout) != got) {
+                break;
+            }
+        }
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::ferror(file_) != 0) {
+            throw RenderError("standard output: cannot be written (" + reason(errno) + ")");
+        }
+        published_ = true;
+        return;
+    }
+    if (std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
         throw RenderError(path_ + ": cannot be written (" + reason(errno) + ")");
     }
     published_ = true;
@@ -83,7 +167,7 @@ void SafeOutputFile::publish() {
 
 void refuseAsOutput(const std::string& input, const std::string& output) {
     struct stat outputStatus {};
-    if (stat(output.c_str(), &outputStatus) != 0) {
+    if (output == kStandardStream || stat(output.c_str(), &outputStatus) != 0) {
         return;
     }
     if (S_ISDIR(outputStatus.st_mode)) {
@@ -94,8 +178,11 @@ void refuseAsOutput(const std::string& input, const std::string& output) {
         throw RenderError(output + ": is not a regular file; the output must be one");
     }
     struct stat inputStatus {};
-    if (!input.empty() && stat(input.c_str(), &inputStatus) == 0 &&
-        inputStatus.st_dev == outputStatus.st_dev && inputStatus.st_ino == outputStatus.st_ino) {
+    const bool inputKnown = input == kStandardStream
+                                ? fstat(STDIN_FILENO, &inputStatus) == 0
+                                : !input.empty() && stat(input.c_str(), &inputStatus) == 0;
+    if (inputKnown && inputStatus.st_dev == outputStatus.st_dev &&
+        inputStatus.st_ino == outputStatus.st_ino) {
         throw RenderError(output + ": is the input file; the output must be another file");
     }
 }

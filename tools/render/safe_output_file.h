@@ -1,33 +1,48 @@
 // An output file that appears under its name only when it is complete: it is written as a
 // temporary file in the target folder and renamed over the target at the end. Until then an
 // existing file of that name stays as it was, and a failed or interrupted run leaves nothing.
+// What protects an existing file is kept: a read-only one is only replaced when asked to, a
+// replaced one keeps its permissions and, where the process may keep them, its owner and group,
+// and a symbolic link stays a link while the file it points to is replaced.
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace vorbel::render {
 
 class SafeOutputFile {
 public:
-    // Creates the temporary file; throws RenderError naming the output when the folder takes no
-    // new file.
-    explicit SafeOutputFile(const std::string& path);
+    // Creates the temporary file. The path "-" stands for standard output: the file is kept in
+    // an anonymous temporary file and copied there when it is published. Throws RenderError
+    // naming the output when the folder takes no new file, or when the output is read-only and
+    // replaceReadOnly is not set.
+    explicit SafeOutputFile(const std::string& path, bool replaceReadOnly = false);
     ~SafeOutputFile();
     SafeOutputFile(const SafeOutputFile&) = delete;
     SafeOutputFile& operator=(const SafeOutputFile&) = delete;
 
     std::FILE* file() const { return file_; }
     const std::string& path() const { return path_; }
+    // The path, or "standard output".
+    std::string shownName() const;
 
     // Flushes and closes; throws RenderError naming the output when any write failed.
     void finishWriting();
-    // Renames the finished file over the output; throws RenderError naming it when that fails.
+    // Renames the finished file over the output (or copies it to standard output); throws
+    // RenderError naming it when that fails.
     void publish();
 
 private:
+    bool toStandardOutput() const;
+
     std::string path_;
+    // The path with its symbolic links followed: the file that is replaced.
+    std::string target_;
     std::string temporaryPath_;
+    std::optional<struct stat> replaced_;
     std::FILE* file_ = nullptr;
     bool published_ = false;
 };

@@ -3,26 +3,64 @@
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
 
+#include "loader/quiet_standard_error.h"
+
 namespace vorbel::render {
 
-std::vector<int> applySettings(PluginSession& session, const RenderOptions& options) {
+namespace {
+
+struct AppliedValue {
+    int index;
+    float value;
+};
+
+// Learning a parameter's texts means trying its values, and a trial leaves traces in the
+// plug-in: the bytes of its last message, an opened MIDI port, all-notes-off sent, a restarted
+// oscillator. The trials run on a fresh instance, set up like the one that renders so far, and
+// the instance that renders gets only the settings, as from a host.
+// What the MIDI libraries beneath the trial instance's port print about a missing sound server
+// while its ports are tried says nothing about the run.
+ResolvedSetting resolveOnTrialInstance(const PluginSession& session, const RenderOptions& options,
+                                       const std::vector<AppliedValue>& applied,
+                                       const ParameterSetting& setting) {
+    const QuietStandardError quiet;
+    PluginSession trial(session.libraryPath());
+    trial.setSampleRate(session.sampleRate());
+    trial.setBlockSize(options.blockSize);
+    if (options.program) {
+        trial.selectProgram(*options.program);
+    }
+    for (const AppliedValue& earlier : applied) {
+        trial.setParameterValue(earlier.index, earlier.value);
+    }
+    return resolveSetting(trial, setting);
+}
+
+} // namespace
+
+std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
+                               std::FILE* warnings) {
     if (options.program) {
         const int last = session.programCount() - 1;
-        if (*options.program > last) {
+        if (*options.program < 0 || *options.program > last) {
             throw UsageError("--program " + std::to_string(*options.program) +
                              ": the plug-in has programs 0 to " + std::to_string(last));
         }
         session.selectProgram(*options.program);
     }
+    std::vector<AppliedValue> applied;
     std::vector<int> indices;
     for (const ParameterSetting& setting : options.settings) {
-        const int index = findParameter(session, setting.name);
-        // Finding the value tries many; what the plug-in sends meanwhile is no part of a setting.
-        const uint64_t sentBefore = session.messagesBeforeAudio();
-        const float value = resolveValue(session, index, setting.value);
-        session.forgetMessagesBeforeAudioSince(sentBefore);
-        session.setParameterValue(index, value);
-        indices.push_back(index);
+        // A raw value needs no trials: only the names are read.
+        const ResolvedSetting resolved =
+            setting.raw ? resolveSetting(session, setting)
+                        : resolveOnTrialInstance(session, options, applied, setting);
+        session.setParameterValue(resolved.index, resolved.value);
+        if (!resolved.warning.empty()) {
+            std::fprintf(warnings, "vorbel-render: %s\n", resolved.warning.c_str());
+        }
+        applied.push_back({resolved.index, resolved.value});
+        indices.push_back(resolved.index);
     }
     return indices;
 }

@@ -4,14 +4,17 @@
 #include "render/options.h"
 #include "render/plugin_session.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace vorbel::render {
 
-// Selects --program, then applies every --set in order; answers the indices set. Throws
-// UsageError for programs and parameters the plug-in lacks and for values it does not show.
-std::vector<int> applySettings(PluginSession& session, const RenderOptions& options);
+// Selects --program, then applies every --set and --raw in order; answers the indices set.
+// A setting set to a text other than the one asked gets a line on warnings. Throws UsageError
+// for programs and parameters the plug-in lacks and for values it shows nothing near.
+std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
+                               std::FILE* warnings);
 
 // "status msg = note", "envelope attack = 10.00 ms": what the plug-in now shows for each.
 std::vector<std::string> settingTexts(const PluginSession& session,

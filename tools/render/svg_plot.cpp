@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vorbel::render {
 
@@ -19,6 +20,11 @@ constexpr double kOutputHeight = 220;
 constexpr double kAxisY = kOutputTop + kOutputHeight;
 constexpr double kHeight = kAxisY + 40;
 constexpr int kMostTicks = 10;
+constexpr int kPitchCentre = 8192;
+constexpr double kMinute = 60;
+// From a minute on the ticks fall where a clock's hands would: whole seconds, minutes or hours.
+constexpr double kClockSteps[] = {1,   2,   5,    10,   15,   20,   30,    60,    120,   300,
+                                  600, 900, 1200, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
 
 class Drawing {
 public:
@@ -83,6 +89,9 @@ public:
         }
         if (started) {
             std::fprintf(out_, "\"/>\n");
+            if (recorder_.valueKind() == MessageKind::pitchWheel) {
+                centreLine();
+            }
             text(kLeft - 6, kOutputTop + 12, "end",
                  std::to_string(largestValue(recorder_.valueKind())), "fill=\"#1f5fbf\"");
             text(kLeft - 6, bottom, "end", "0", "fill=\"#1f5fbf\"");
@@ -146,6 +155,18 @@ public:
     }
 
 private:
+    // The pitch wheel at rest: the values above bend up, those below down.
+    void centreLine() const {
+        const double y =
+            kOutputTop + kOutputHeight * (1.0 - static_cast<double>(kPitchCentre) /
+                                                    largestValue(MessageKind::pitchWheel));
+        std::fprintf(out_,
+                     "<line class=\"centre\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
+                     "stroke=\"#1f5fbf\" stroke-dasharray=\"4 3\" stroke-opacity=\"0.6\"/>\n",
+                     kLeft, y, kLeft + kPlotWidth, y);
+        text(kLeft - 6, y + 4, "end", std::to_string(kPitchCentre), "fill=\"#1f5fbf\"");
+    }
+
     static std::string noteLabel(int note) {
         return pitchName(note) + " (" + std::to_string(note) + ")";
     }
@@ -181,6 +202,15 @@ std::string escapeXml(const std::string& text) {
 }
 
 double tickStep(double duration) {
+    if (duration >= kMinute) {
+        for (double step : kClockSteps) {
+            if (duration / step <= kMostTicks) {
+                return step;
+            }
+        }
+        return std::ceil(duration / kMostTicks / kClockSteps[std::size(kClockSteps) - 1]) *
+               kClockSteps[std::size(kClockSteps) - 1];
+    }
     const double multiples[] = {1, 2, 5};
     for (double power = 1e-3;; power *= 10) {
         for (double multiple : multiples) {
@@ -226,7 +256,7 @@ void writeSvg(std::FILE* out, const PlotRecorder& recorder, const PlotCaption& c
     drawing.panelTitle(kLevelTop, "input level (peak)");
     std::string sent = "sent by the plug-in";
     if (hasValues) {
-        sent += std::string(": ") + kindName(recorder.valueKind()) + " values (line)";
+        sent += ": " + recorder.valueName() + " values (line)";
     }
     if (hasNotes) {
         sent += hasValues ? ", notes (bars)" : ": notes (bars)";

@@ -23,7 +23,8 @@ std::string escapeXml(const std::string& text);
 // Tick labels of the time axis: "2.5 s" below a minute, "1:30" or "1:00:00" above.
 std::string timeLabel(double seconds, double duration);
 
-// The spacing of the time ticks: 1, 2 or 5 times a power of ten, at most ten ticks.
+// The spacing of the time ticks, at most ten of them: below a minute 1, 2 or 5 times a power of
+// ten seconds; from a minute on a step a clock shows (10 s, 30 s, 1, 2, 5, 10 minutes, 1 hour...).
 double tickStep(double duration);
 
 } // namespace vorbel::render
