@@ -2,20 +2,30 @@
 // on the same input: the follower is the one piece of work that processing cannot avoid, so the
 // ratio shows what the oscillator, the pacing and the emitters add on top of it.
 //
-// The effect is driven through its record, as a host drives it, so that it runs in the float
-// environment of the entry point (denormals flushed); the bare loop sets up the same environment.
-// The host answers every event list and records nothing; the MIDI ports stay closed.
+// Three inputs: smooth sine bursts, decaying noise bursts (where the input's magnitude jumps above
+// and below the envelope from one sample to the next, as in a drum recording) and a drum pattern
+// mixed from the samples of a Hydrogen drum kit (Debian's hydrogen-drumkits; skipped with a
+// message where it is not installed).
+//
+// The built plug-in is loaded from its file and driven through its record, as a host drives it,
+// so that it runs in the float environment of the entry point (denormals flushed); the bare loop
+// sets up the same environment. The host answers every event list and records nothing; the MIDI
+// ports stay closed.
 #include "answering_host.h"
+#include "loader/plugin_library.h"
 #include "parameters/parameter.h"
-#include "plugin/uPlugin.h"
-#include "torture/quiet_midi_platform.h"
 #include "vst/float_environment.h"
 
 #include <benchmark/benchmark.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,34 +44,124 @@ constexpr std::size_t kSignalLength = 1 << 16;
 
 // Sine bursts of changing height that die away, so that the follower rises and falls on every
 // burst and spends long stretches in its decay.
-const std::vector<float>& burstSignal() {
-    static const std::vector<float> signal = [] {
-        std::vector<float> samples(kSignalLength);
-        for (std::size_t i = 0; i < kSignalLength; ++i) {
-            const std::size_t burst = i / 1024;
-            const double t = static_cast<double>(i % 1024);
-            const double height = 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9;
-            samples[i] = static_cast<float>(height * std::sin(t * 0.0627) * std::exp(-t / 200));
+std::vector<float> sineBursts() {
+    std::vector<float> samples(kSignalLength);
+    for (std::size_t i = 0; i < kSignalLength; ++i) {
+        const std::size_t burst = i / 1024;
+        const double t = static_cast<double>(i % 1024);
+        const double height = 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9;
+        samples[i] = static_cast<float>(height * std::sin(t * 0.0627) * std::exp(-t / 200));
+    }
+    return samples;
+}
+
+// White noise bursts of the same heights and decay: the follower's choice between attack and
+// decay changes at random from one sample to the next.
+std::vector<float> noiseBursts() {
+    std::vector<float> samples(kSignalLength);
+    uint32_t state = 20031117;
+    for (std::size_t i = 0; i < kSignalLength; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
+        const std::size_t burst = i / 1024;
+        const double t = static_cast<double>(i % 1024);
+        const double height = 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9;
+        samples[i] = static_cast<float>(height * noise * std::exp(-t / 200));
+    }
+    return samples;
+}
+
+constexpr const char* kDrumKit = "/usr/share/hydrogen/data/drumkits/ColomboAcousticDrumkit";
+// Kick, hi-hat, snare, hi-hat, an eighth note apart at 120 beats per minute.
+constexpr std::array<const char*, 4> kDrumPattern = {
+    "bassdrum-4mics-br-stereo-normal3.flac",
+    "hihat-closed-1.flac",
+    "snare-opaque-2mics_normal-shot1.flac",
+    "hihat-closed-4.flac",
+};
+constexpr std::size_t kHitSpacing = 11025;
+
+// The first channel of an audio file; empty when it cannot be read.
+std::vector<float> firstChannel(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        return {};
+    }
+    std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    std::vector<float> channel;
+    for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(info.channels)) {
+        channel.push_back(frames[i]);
+    }
+    return channel;
+}
+
+// The drum pattern, each hit ringing on under the next ones; empty without the kit.
+std::vector<float> drumRecording() {
+    std::vector<std::vector<float>> hits;
+    for (const char* name : kDrumPattern) {
+        hits.push_back(firstChannel(std::string(kDrumKit) + "/" + name));
+        if (hits.back().empty()) {
+            return {};
         }
-        return samples;
+    }
+    std::vector<float> mix(kSignalLength, 0.0f);
+    for (std::size_t start = 0, hit = 0; start < kSignalLength; start += kHitSpacing, ++hit) {
+        const std::vector<float>& sound = hits[hit % hits.size()];
+        for (std::size_t i = 0; i < sound.size() && start + i < kSignalLength; ++i) {
+            mix[start + i] += 0.5f * sound[i];
+        }
+    }
+    return mix;
+}
+
+const std::map<std::string, std::vector<float>>& inputs() {
+    static const std::map<std::string, std::vector<float>> signals = [] {
+        std::map<std::string, std::vector<float>> all = {{"sine_bursts", sineBursts()},
+                                                         {"noise_bursts", noiseBursts()}};
+        std::vector<float> drums = drumRecording();
+        if (drums.empty()) {
+            std::fprintf(stderr, "drum recording skipped: %s is not installed\n", kDrumKit);
+        } else {
+            all.emplace("drum_recording", std::move(drums));
+        }
+        return all;
     }();
-    return signal;
+    return signals;
+}
+
+// The library of this build, or the one that VORBEL_PLUGIN names, so that two builds can be
+// compared against the same bare loop.
+vorbel::PluginEntry builtPluginEntry() {
+    static const std::unique_ptr<vorbel::PluginLibrary> library = [] {
+        const char* chosen = std::getenv("VORBEL_PLUGIN");
+        const std::string path = chosen != nullptr ? chosen : VORBEL_PLUGIN_FILE;
+        std::string error;
+        auto opened = vorbel::PluginLibrary::open(path, error);
+        if (!opened) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            std::exit(1);
+        }
+        return opened;
+    }();
+    return library->entry();
 }
 
 float envelopeCoefficient(double seconds) {
     return static_cast<float>(std::pow(0.01, 1.0 / (seconds * kSampleRate)));
 }
 
-void processBlocks(benchmark::State& state, int32_t mode, int32_t waveform, int32_t blockSize) {
-    torture::QuietMidiPlatform platform;
-    auto plugin = std::make_unique<APlugin>(&answeringHost, platform);
-    vst::AEffect* effect = plugin->getAeffect();
+void processBlocks(benchmark::State& state, const std::vector<float>* signal, int32_t mode,
+                   int32_t waveform, int32_t blockSize) {
+    vst::AEffect* effect = builtPluginEntry()(&answeringHost);
     effect->setParameter(effect, indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
     effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), kLfoAmplitude);
     effect->setParameter(effect, indexOf(Parameter::lfoFrequency), kLfoFrequency);
     effect->setParameter(effect, indexOf(Parameter::lfoWaveform),
                          static_cast<float>(waveform / 8.0));
-    std::vector<float> input = burstSignal();
+    std::vector<float> input = *signal;
     std::vector<float> output(static_cast<std::size_t>(blockSize));
     std::size_t offset = 0;
     for (auto _ : state) {
@@ -71,15 +171,16 @@ void processBlocks(benchmark::State& state, int32_t mode, int32_t waveform, int3
         offset = (offset + static_cast<std::size_t>(blockSize)) % kSignalLength;
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
+    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 
 // processSample's first two steps and nothing else: a = |x|, then the envelope in double,
 // stored as a float.
-void envelopeOnly(benchmark::State& state, int32_t blockSize) {
+void envelopeOnly(benchmark::State& state, const std::vector<float>* signal, int32_t blockSize) {
     const FloatEnvironmentGuard environment;
     const double attack = envelopeCoefficient(kAttackSeconds);
     const double decay = envelopeCoefficient(kDecaySeconds);
-    const std::vector<float>& input = burstSignal();
+    const std::vector<float>& input = *signal;
     float envelope = 0.0f;
     std::size_t offset = 0;
     for (auto _ : state) {
@@ -116,25 +217,24 @@ struct Case {
     int32_t blockSize;
 };
 
-std::string envelopeOnlyName(int32_t blockSize) {
-    return "envelope_only/" + std::to_string(blockSize);
-}
-
 std::vector<Case> registerBenchmarks() {
     std::vector<Case> cases;
-    for (int32_t blockSize : kBlockSizes) {
-        const std::string reference = envelopeOnlyName(blockSize);
-        benchmark::RegisterBenchmark(reference.c_str(), &envelopeOnly, blockSize)
-            ->Unit(benchmark::kNanosecond);
-        cases.push_back({reference, reference, blockSize});
-        for (const NamedIndex& mode : kModes) {
-            for (const NamedIndex& waveform : kWaveforms) {
-                const std::string name = std::string("process/") + mode.name + "/" + waveform.name +
-                                         "/" + std::to_string(blockSize);
-                benchmark::RegisterBenchmark(name.c_str(), &processBlocks, mode.index,
-                                             waveform.index, blockSize)
-                    ->Unit(benchmark::kNanosecond);
-                cases.push_back({name, reference, blockSize});
+    for (const auto& [input, signal] : inputs()) {
+        for (int32_t blockSize : kBlockSizes) {
+            const std::string reference =
+                "envelope_only/" + input + "/" + std::to_string(blockSize);
+            benchmark::RegisterBenchmark(reference.c_str(), &envelopeOnly, &signal, blockSize)
+                ->Unit(benchmark::kNanosecond);
+            cases.push_back({reference, reference, blockSize});
+            for (const NamedIndex& mode : kModes) {
+                for (const NamedIndex& waveform : kWaveforms) {
+                    const std::string name = "process/" + input + "/" + mode.name + "/" +
+                                             waveform.name + "/" + std::to_string(blockSize);
+                    benchmark::RegisterBenchmark(name.c_str(), &processBlocks, &signal, mode.index,
+                                                 waveform.index, blockSize)
+                        ->Unit(benchmark::kNanosecond);
+                    cases.push_back({name, reference, blockSize});
+                }
             }
         }
     }

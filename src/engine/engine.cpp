@@ -128,8 +128,27 @@ inline void Engine::processSample(float sample, float oscillator, const BlockSet
     if (!(level <= FLT_MAX)) {
         level = 0.0f;
     }
-    const double coefficient = level > state.envelope ? settings.attack : settings.decay;
-    state.envelope = static_cast<float>((double{state.envelope} - level) * coefficient + level);
+    // The step is (envelope - a) x attack while the input rises above the envelope, else
+    // (envelope - a) x decay. Rising means a negative difference, so with the smaller coefficient
+    // on attack the rising step is the larger of the two products and the falling one too, and
+    // the other way round; rounding keeps that order. Taking the larger or the smaller needs no
+    // branch on the direction, which changes at random from sample to sample on noisy input.
+    const double difference = double{state.envelope} - level;
+    const double attackStep = difference * settings.attack;
+    const double decayStep = difference * settings.decay;
+    double step = 0.0;
+    switch (settings.stepChoice) {
+    case StepChoice::larger:
+        step = std::max(attackStep, decayStep);
+        break;
+    case StepChoice::smaller:
+        step = std::min(attackStep, decayStep);
+        break;
+    case StepChoice::byDirection:
+        step = level > state.envelope ? attackStep : decayStep;
+        break;
+    }
+    state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
     if (state.sampleCounter < settings.pacingInterval) {
         ++state.sampleCounter;
@@ -153,8 +172,15 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     if (bypass_ || frames <= 0) {
         return;
     }
-    const BlockSettings settings{attackCoefficient_, decayCoefficient_, pacingInterval_,
-                                 rangeScale_, rangeOffset_};
+    const double attack = attackCoefficient_;
+    const double decay = decayCoefficient_;
+    // A product of 0 and an infinite coefficient has no value, and the larger or smaller of it
+    // would not be the step that the direction picks.
+    const bool finite = std::isfinite(attack) && std::isfinite(decay);
+    const StepChoice choice = !finite           ? StepChoice::byDirection
+                              : attack <= decay ? StepChoice::larger
+                                                : StepChoice::smaller;
+    const BlockSettings settings{attack, decay, choice, pacingInterval_, rangeScale_, rangeOffset_};
     // The oscillator advances exactly once for every sample, inside one loop with the follower.
     const BlockLoop done = oscillator_.forEachSample(
         frames, BlockLoop{*this, sink, input, settings, {envelope_, sampleCounter_, 0}});

@@ -125,9 +125,12 @@ private:
         return (engine.*emit)(value, emission);
     }
 
+    // How the follower picks its step in this block, see processSample.
+    enum class StepChoice : uint8_t { larger, smaller, byDirection };
     struct BlockSettings {
         double attack;
         double decay;
+        StepChoice stepChoice;
         int32_t pacingInterval;
         double rangeScale;
         double rangeOffset;

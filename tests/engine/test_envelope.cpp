@@ -188,3 +188,69 @@ TEST(Envelope, TheOscillatorAdvancesOnEverySampleWhetherOrNotAMessageIsDue) {
 }
 
 } // namespace
+
+namespace {
+
+// Decaying bursts of white noise: the input's magnitude jumps above and below the envelope at
+// random, as in a drum recording.
+std::vector<float> noiseBursts(std::size_t length) {
+    std::vector<float> samples(length);
+    uint32_t state = 20031117;
+    for (std::size_t i = 0; i < length; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
+        samples[i] = static_cast<float>(noise * std::exp(-static_cast<double>(i % 700) / 150));
+    }
+    return samples;
+}
+
+// The follower and the pitch wheel worked through sample by sample, plainly: the direction picks
+// the coefficient, S = 0 sends on every sample, the silent oscillator adds 0.
+std::vector<Message> naivePitchWheel(const std::vector<float>& input, double attack, double decay) {
+    std::vector<Message> messages;
+    float envelope = 0.0f;
+    for (float sample : input) {
+        const float level = std::fabs(sample);
+        const double coefficient = level > envelope ? attack : decay;
+        envelope = static_cast<float>((double{envelope} - level) * coefficient + level);
+        const float paced = std::min(envelope, 1.0f);
+        const auto wheel = static_cast<int>(std::trunc(double{paced} * 32767));
+        messages.push_back(midi({0xE0, (wheel >> 1) & 0x7F, wheel >> 8}));
+    }
+    return messages;
+}
+
+struct FollowerTimes {
+    const char* name;
+    double attackSamples;
+    double decaySamples;
+};
+
+const FollowerTimes kFollowerTimes[] = {
+    {"attack faster than decay", 441, 1323},
+    {"decay faster than attack", 1323, 441},
+    {"attack and decay alike", 441, 441},
+};
+
+// Fourteen bits of every envelope value go out, so that any difference in the follower's
+// arithmetic shows in the messages.
+TEST(Envelope, OnNoisyInputEveryBlockSizeGivesTheMessagesOfTheNaiveFollower) {
+    const std::vector<float> input = noiseBursts(20000);
+    for (const FollowerTimes& times : kFollowerTimes) {
+        for (std::size_t blockSize : {1, 7, 64, 512, 4096}) {
+            SCOPED_TRACE(testing::Message() << times.name << ", blocks of " << blockSize);
+            EngineUnderTest engine;
+            engine.selectMode(kPitchWheelMode);
+            engine.followInputAtOnce(0.0f);
+            engine.engine().setAttackTime(times.attackSamples, EngineUnderTest::kSampleRate);
+            engine.engine().setDecayTime(times.decaySamples, EngineUnderTest::kSampleRate);
+
+            engine.run(input, blockSize);
+
+            EXPECT_EQ(engine.sent(), naivePitchWheel(input, engine.engine().attackCoefficient(),
+                                                     engine.engine().decayCoefficient()));
+        }
+    }
+}
+
+} // namespace
