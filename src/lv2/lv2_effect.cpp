@@ -60,7 +60,7 @@ void Lv2Effect::connectPort(uint32_t port, void* data) {
         output_ = static_cast<float*>(data);
         return;
     default:
-        if (port >= portOf(Port::firstParameter) && port < lv2_ports::kPortCount) {
+        if (port >= portOf(Port::firstParameter) && port < portOf(Port::output)) {
             controls_[port - portOf(Port::firstParameter)] = static_cast<const float*>(data);
         }
         return;

@@ -10,19 +10,22 @@
 
 namespace lv2_ports {
 
-// The fixed ports first, then one control input per parameter from bypass to lfo phase, in the
-// order of the parameter table. The MIDI device parameters have none: an LV2 host routes MIDI.
+inline constexpr Parameter kLastControlParameter = Parameter::lfoPhase;
+inline constexpr int32_t kControlCount = indexOf(kLastControlParameter) + 1;
+
+// The audio and MIDI ports first, then one control input per parameter from bypass to lfo phase
+// in the order of the parameter table, and the last emitted value at the end: hosts that number
+// the controls (Ardour among them) then number the parameters as the VST build does. The MIDI
+// device parameters have no port: an LV2 host routes MIDI.
 enum class Port : uint32_t {
     audioInput,
     midiInput,
     midiOutput,
-    output,
     firstParameter,
+    output = firstParameter + kControlCount,
 };
 
-inline constexpr Parameter kLastControlParameter = Parameter::lfoPhase;
-inline constexpr int32_t kControlCount = indexOf(kLastControlParameter) + 1;
-inline constexpr uint32_t kPortCount = static_cast<uint32_t>(Port::firstParameter) + kControlCount;
+inline constexpr uint32_t kPortCount = static_cast<uint32_t>(Port::output) + 1;
 
 constexpr uint32_t portOf(Port port) noexcept {
     return static_cast<uint32_t>(port);

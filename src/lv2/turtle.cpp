@@ -249,7 +249,11 @@ std::string plugin() {
            R"( ;
         lv2:symbol "midi_out" ;
         lv2:name "MIDI out"
-    ], [
+    ])";
+    for (const ControlScale& control : lv2_ports::kControlScales) {
+        out += ",\n" + controlPort(control);
+    }
+    out += R"(, [
         a lv2:OutputPort, lv2:ControlPort ;
         lv2:index )" +
            std::to_string(portOf(Port::output)) +
@@ -258,11 +262,9 @@ std::string plugin() {
         lv2:name "output" ;
         lv2:minimum 0.0 ;
         lv2:maximum 1.0
-    ])";
-    for (const ControlScale& control : lv2_ports::kControlScales) {
-        out += ",\n" + controlPort(control);
-    }
-    return out + " .\n";
+    ] .
+)";
+    return out;
 }
 
 std::string presets() {

@@ -69,7 +69,8 @@ const std::vector<ExpectedControl> kExpectedControls = {
 };
 // clang-format on
 
-constexpr uint32_t kFirstControlPort = 4;
+// The audio and MIDI ports come first, the output last.
+constexpr uint32_t kFirstControlPort = 3;
 
 class Bundle : public ::testing::Test {
 protected:
@@ -113,24 +114,30 @@ TEST_F(Bundle, LoadsFromTheBuildFolderWithItsLibrary) {
 
 TEST_F(Bundle, HasAnAudioInputMidiInAndOutAndTheLastValueAsAnOutput) {
     ASSERT_EQ(lilv_plugin_get_num_ports(bundle.plugin()),
-              kFirstControlPort + kExpectedControls.size());
+              kFirstControlPort + kExpectedControls.size() + 1);
     struct Fixed {
         const char* symbol;
         const char* type;
         const char* direction;
     };
-    const std::vector<Fixed> fixed = {
-        {"input", LILV_URI_AUDIO_PORT, LILV_URI_INPUT_PORT},
-        {"midi_in", LV2_ATOM__AtomPort, LILV_URI_INPUT_PORT},
-        {"midi_out", LV2_ATOM__AtomPort, LILV_URI_OUTPUT_PORT},
-        {"output", LILV_URI_CONTROL_PORT, LILV_URI_OUTPUT_PORT},
+    // Ardour numbers the controls in port order: with the output last, parameter n is the VST
+    // build's parameter n.
+    struct Placed {
+        uint32_t index;
+        Fixed port;
     };
-    for (uint32_t i = 0; i < fixed.size(); ++i) {
-        SCOPED_TRACE(fixed[i].symbol);
-        const LilvPort* port = lilv_plugin_get_port_by_index(bundle.plugin(), i);
-        EXPECT_EQ(text(lilv_port_get_symbol(bundle.plugin(), port)), fixed[i].symbol);
-        EXPECT_TRUE(is(port, fixed[i].type));
-        EXPECT_TRUE(is(port, fixed[i].direction));
+    const std::vector<Placed> fixed = {
+        {0, {"input", LILV_URI_AUDIO_PORT, LILV_URI_INPUT_PORT}},
+        {1, {"midi_in", LV2_ATOM__AtomPort, LILV_URI_INPUT_PORT}},
+        {2, {"midi_out", LV2_ATOM__AtomPort, LILV_URI_OUTPUT_PORT}},
+        {33, {"output", LILV_URI_CONTROL_PORT, LILV_URI_OUTPUT_PORT}},
+    };
+    for (const Placed& placed : fixed) {
+        SCOPED_TRACE(placed.port.symbol);
+        const LilvPort* port = lilv_plugin_get_port_by_index(bundle.plugin(), placed.index);
+        EXPECT_EQ(text(lilv_port_get_symbol(bundle.plugin(), port)), placed.port.symbol);
+        EXPECT_TRUE(is(port, placed.port.type));
+        EXPECT_TRUE(is(port, placed.port.direction));
     }
     for (const char* symbol : {"midi_in", "midi_out"}) {
         SCOPED_TRACE(symbol);

@@ -1,0 +1,78 @@
+-- Run by Ardour's headless Lua session tool (ardour7-lua) on a JACK server: inserts the plug-in
+-- on an audio track as a user does, makes its MIDI leave the track, and plays a file through it
+-- while a JACK client records the track's MIDI output.
+--
+-- From the environment:
+--   VORBEL_FORMAT    LXVST (the default) or LV2
+--   VORBEL_PLUGIN    the VST plug-in's file, as Ardour's scanner cached it, or the LV2 URI
+--   VORBEL_SESSION   a folder for a session of the run's own
+--   VORBEL_RATE      the JACK server's sample rate
+--   VORBEL_SETTINGS  parameter values to set, "index=value,index=value"
+--   VORBEL_PLAY      a command with two %s for the track's audio input and MIDI output ports
+
+local function env(name) return os.getenv(name) or "" end
+local function fail(...)
+	print("ERROR: " .. string.format(...))
+	if Session then close_session() end
+	os.exit(1)
+end
+
+-- At its default quality Ardour's port resamplers delay the track's audio by a few samples.
+ARDOUR.config():set_port_resampler_quality(0)
+local client = "vorbel-ardour"
+if not AudioEngine:set_backend("JACK", client, "") then fail("Ardour's JACK backend cannot be selected") end
+if not create_session(env("VORBEL_SESSION"), "vorbel", tonumber(env("VORBEL_RATE"))) then
+	fail("Ardour could not make a session")
+end
+
+local format = env("VORBEL_FORMAT") ~= "" and env("VORBEL_FORMAT") or "LXVST"
+local plugin_type = ARDOUR.PluginType[format]
+local found = nil
+local listed = {}
+for info in ARDOUR.LuaAPI.list_plugins():iter() do
+	if info.type == plugin_type then
+		-- A VST plug-in is known by its file, an LV2 one by its URI.
+		local named = format == "LV2" and info.unique_id or info.path
+		table.insert(listed, named)
+		if named == env("VORBEL_PLUGIN") then found = info end
+	end
+end
+if not found then
+	fail("Ardour lists no %s plug-in %s, only: %s", format, env("VORBEL_PLUGIN"), table.concat(listed, " "))
+end
+print(string.format("plug-in: %s, audio in %d, MIDI out %d", found.name,
+	found.n_inputs:n_audio(), found.n_outputs:n_midi()))
+
+-- A new track as the GUI makes it: strict I/O on.
+local track = Session:new_audio_track(1, 1, nil, 1, "vorbel", ARDOUR.PresentationInfo.max_order,
+	ARDOUR.TrackMode.Normal, false):front()
+track:set_strict_io(true)
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, found.unique_id, plugin_type, "")
+if plugin:isnil() or track:add_processor_by_index(plugin, 0, nil, true) ~= 0 then
+	fail("Ardour could not insert the plug-in")
+end
+print(string.format("strict I/O on: the track has %d MIDI output(s)", track:n_outputs():n_midi()))
+if track:n_outputs():n_midi() ~= 0 then fail("strict I/O kept the plug-in's MIDI output") end
+
+-- The user's step: strict I/O off for this track.
+track:set_strict_io(false)
+print(string.format("strict I/O off: the track has %d MIDI output(s)", track:n_outputs():n_midi()))
+if track:n_outputs():n_midi() ~= 1 then fail("the track did not get a MIDI output") end
+
+for index, value in string.gmatch(env("VORBEL_SETTINGS"), "(%d+)=([%d.]+)") do
+	if not ARDOUR.LuaAPI.set_processor_param(plugin, tonumber(index), tonumber(value)) then
+		fail("parameter %s cannot be set", index)
+	end
+end
+
+-- What arrives at the track's input is played whatever the transport does.
+track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+sleep(0.3)
+local command = string.format(env("VORBEL_PLAY"),
+	client .. ":" .. track:input():audio(0):name(), client .. ":" .. track:output():midi(0):name())
+local played = os.execute(command)
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+sleep(0.2)
+close_session()
+if not played then print("ERROR: playing through the track failed"); os.exit(1) end
