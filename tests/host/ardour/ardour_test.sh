@@ -14,6 +14,7 @@ render=$2
 play_record=$(readlink -f "$3")
 lv2_bundle=${4:+$(readlink -f "$4")}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../real_host.sh"
 examples=$here/../../../examples
 scanner=/usr/lib/ardour7/ardour-vst-scanner
 rate=44100
@@ -23,15 +24,6 @@ period=1024
 settings="2=1,26=0"
 # The same as the LV2 controls show them: status msg 4 is "note", lfo amp 0 %.
 lv2_settings="2=4,26=0"
-
-cannot_run() {
-    if [ "$CI" = true ]; then
-        echo "FAILED under CI: $1"
-        exit 1
-    fi
-    echo "skipped: $1"
-    exit 77
-}
 
 command -v ardour7-lua >/dev/null && [ -x "$scanner" ] ||
     cannot_run "Ardour 7 is not installed (Debian package ardour)"
@@ -69,15 +61,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 sh "$examples/make-example-recording.sh" "$work/example.wav" || exit 1
 sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
 
-# The plug-in's own placement of every message, to the sample.
-set --
-for setting in $(echo "$settings" | tr , ' '); do
-    set -- "$@" --raw "$setting"
-done
-"$render" "$work/input.wav" --block 1 "$@" --dump -o "$work/render.mid" >"$work/render.txt" ||
-    exit 1
-awk -v rate=$rate '$2 ~ /^[89][0-9A-F]$/ { printf "%d %s %s %s\n", $1 * rate + 0.5, $2, $3, $4 }' \
-    "$work/render.txt" >"$work/expected.txt"
+note_placement_expected "$settings" || exit 1
 
 # The Lua tool loads only the VST plug-ins that the scanner, run as the GUI runs it, put into the
 # cache; LV2 bundles it reads itself.
@@ -111,39 +95,4 @@ if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     exit 1
 fi
 
-# Note messages that the track sent while the file played.
-frames=$(soxi -s "$work/input.wav")
-awk -v frames="$frames" '$1 >= 0 && $1 < frames && $2 ~ /^[89][0-9A-F]$/' "$work/ardour.txt" \
-    >"$work/received.txt"
-awk -v frames="$frames" '$1 < frames' "$work/expected.txt" >"$work/wanted.txt"
-
-# Same messages in the same order, each within one sample.
-awk '
-    FILENAME == ARGV[1] { frame[FNR] = $1; message[FNR] = $2 " " $3 " " $4; wanted = FNR; next }
-    {
-        got = FNR
-        if (got > wanted) { extra++; next }
-        if ($2 " " $3 " " $4 != message[got]) {
-            wrong++
-            if (!first) first = "message " got ": " $0 " instead of " frame[got] " " message[got]
-            next
-        }
-        shift = $1 - frame[got]
-        if (shift < -1 || shift > 1) {
-            late++
-            if (!first) first = "message " got ": frame " $1 " instead of " frame[got]
-        }
-        if (!measured || shift < least) least = shift
-        if (!measured || shift > most) most = shift
-        measured = 1
-    }
-    END {
-        printf "render placed %d note messages, Ardour delivered %d; offsets from %d to %d samples\n",
-            wanted, got, least, most
-        if (wanted == 0) { print "FAILED: no note messages to compare"; exit 1 }
-        if (got < wanted || extra || wrong || late) {
-            printf "FAILED: %d missing, %d extra, %d different, %d off by more than a sample; first: %s\n",
-                (got < wanted ? wanted - got : 0), extra, wrong, late, first
-            exit 1
-        }
-    }' "$work/wanted.txt" "$work/received.txt"
+note_placement_compare "$work/ardour.txt" Ardour
