@@ -15,7 +15,7 @@ scripts/install-dependencies.sh
 jobs=$(nproc)
 prefix=${VORBEL_BUILD_PREFIX:-build/}
 fuzz_seconds=${VORBEL_FUZZ_SECONDS:-60}
-fuzz_targets=(fuzz_dispatcher fuzz_midi_input)
+fuzz_targets=(fuzz_dispatcher fuzz_midi_input fuzz_lv2)
 
 # A private wine prefix, made anew, so that nothing of the machine's own leaks into the tests.
 WINEPREFIX=$(mktemp -d /tmp/vorbel-wine.XXXXXX)

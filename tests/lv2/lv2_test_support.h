@@ -84,7 +84,9 @@ public:
         header.body.size = static_cast<uint32_t>(body.size());
         header.body.type = type;
         std::memcpy(end, &header, sizeof header);
-        std::memcpy(end + sizeof header, body.data(), body.size());
+        if (!body.empty()) {
+            std::memcpy(end + sizeof header, body.data(), body.size());
+        }
         sequence()->atom.size +=
             lv2_atom_pad_size(static_cast<uint32_t>(sizeof header + body.size()));
     }
