@@ -4,14 +4,17 @@
 set -euo pipefail
 
 # Building the Linux library and the tools, and making the example recording.
+# lv2-dev for the LV2 bundle, liblilv-dev and libjack-jackd2-dev for the tests that configure
+# beside it.
 packages=(cmake g++ pkg-config python3 googletest libgtest-dev libbenchmark-dev librtmidi-dev
-          libsndfile1-dev sox)
+          libsndfile1-dev sox lv2-dev liblilv-dev libjack-jackd2-dev)
 if [ "${1:-all}" = all ]; then
     packages+=(
         clang libclang-rt-14-dev
         g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
         wine wine32:i386 wine64
         jackd2 python3-mido dpf-plugins-vst time
+        jalv sordi ardour
     )
 fi
 
