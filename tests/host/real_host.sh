@@ -14,6 +14,19 @@ cannot_run() {
     exit 77
 }
 
+# start_jack_server: a JACK server named $JACK_DEFAULT_SERVER with the dummy driver at $rate and
+# $period, without real-time scheduling, in sync mode: each cycle waits for every client, so the
+# player, the host and the recorder run in turn. A client that keeps a cycle waiting longer than
+# the time-out is thrown out; a host may, while it starts on a busy machine. Sets $jack_pid for
+# the caller to stop; its log goes to $work/jackd.log.
+start_jack_server() {
+    jackd --no-realtime --sync -n "$JACK_DEFAULT_SERVER" -t 30000 -d dummy -r "$rate" -p "$period" \
+        >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 10 >/dev/null 2>&1 ||
+        cannot_run "jackd did not come up: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
+}
+
 # note_placement_expected SETTINGS: vorbel-render's own placement of every message of
 # $work/input.wav, to the sample, with SETTINGS ("index=value,...", host values from 0 to 1),
 # into $work/expected.txt as "frame status data1 data2".

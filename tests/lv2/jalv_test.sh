@@ -49,12 +49,7 @@ sh "$examples/make-example-recording.sh" "$work/example.wav" || exit 1
 sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
 note_placement_expected "$settings" || exit 1
 
-# Sync mode: each cycle waits for every client, so player, jalv and recorder run in turn.
-jackd --no-realtime --sync -n "$JACK_DEFAULT_SERVER" -t 30000 -d dummy -r $rate -p $period \
-    >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 10 >/dev/null 2>&1 ||
-    cannot_run "jackd did not come up: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
+start_jack_server
 
 # jalv reads commands from its standard input and ends at its end, so the input stays open.
 mkfifo "$work/commands"

@@ -6,15 +6,7 @@
 # Usage: validate_turtle.sh BUNDLE-FOLDER
 # Exits 77 (skipped) where sord_validate or the schemas are missing, except under CI=true.
 bundle=$1
-
-cannot_run() {
-    if [ "$CI" = true ]; then
-        echo "FAILED under CI: $1"
-        exit 1
-    fi
-    echo "skipped: $1"
-    exit 77
-}
+. "$(cd "$(dirname "$0")" && pwd)/../host/real_host.sh"
 
 command -v sord_validate >/dev/null ||
     cannot_run "sord_validate is not installed (Debian package sordi)"

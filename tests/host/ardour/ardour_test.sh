@@ -71,14 +71,7 @@ if [ -z "$lv2_bundle" ] && ! LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scann
     exit 1
 fi
 
-# Sync mode: each cycle waits for every client, so player, Ardour and recorder run in turn. A
-# client that keeps a cycle waiting longer than the time-out is thrown out; Ardour may, while it
-# makes its session on a busy machine.
-jackd --no-realtime --sync -n "$JACK_DEFAULT_SERVER" -t 30000 -d dummy -r $rate -p $period \
-    >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 10 >/dev/null 2>&1 ||
-    cannot_run "jackd did not come up: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
+start_jack_server
 
 VORBEL_SESSION=$work/session VORBEL_RATE=$rate VORBEL_SETTINGS=$host_settings \
 VORBEL_PLAY="'$play_record' '%s' '%s' '$work/input.wav' '$work/ardour.txt'" \
