@@ -6,9 +6,9 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point. The oscillator runs; the host takes every event list.
-#include "answering_host.h"
 #include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
+#include "torture/checking_host.h"
 #include "torture/hostile_input.h"
 #include "torture/quiet_midi_platform.h"
 
@@ -46,7 +46,7 @@ double secondsOfBlock(vst::AEffect* effect, float* input, float* output) {
 
 void inputOfKind(benchmark::State& state, SampleKind kind) {
     torture::QuietMidiPlatform platform;
-    auto plugin = std::make_unique<APlugin>(&answeringHost, platform);
+    auto plugin = std::make_unique<APlugin>(&torture::checkingHost, platform);
     vst::AEffect* effect = plugin->getAeffect();
     effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), 0.5f);
     effect->setParameter(effect, indexOf(Parameter::lfoFrequency), 0.3f);

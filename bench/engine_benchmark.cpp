@@ -9,11 +9,11 @@
 //
 // The built plug-in is loaded from its file and driven through its record, as a host drives it,
 // so that it runs in the float environment of the entry point (denormals flushed); the bare loop
-// sets up the same environment. The host answers every event list and records nothing; the MIDI
-// ports stay closed.
-#include "answering_host.h"
+// sets up the same environment. The host is the tests' checking host, which counts the events it
+// is handed and allocates nothing; the MIDI ports stay closed.
 #include "loader/plugin_library.h"
 #include "parameters/parameter.h"
+#include "torture/checking_host.h"
 #include "vst/float_environment.h"
 
 #include <benchmark/benchmark.h>
@@ -155,7 +155,7 @@ float envelopeCoefficient(double seconds) {
 
 void processBlocks(benchmark::State& state, const std::vector<float>* signal, int32_t mode,
                    int32_t waveform, int32_t blockSize) {
-    vst::AEffect* effect = builtPluginEntry()(&answeringHost);
+    vst::AEffect* effect = builtPluginEntry()(&torture::checkingHost);
     effect->setParameter(effect, indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
     effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), kLfoAmplitude);
     effect->setParameter(effect, indexOf(Parameter::lfoFrequency), kLfoFrequency);

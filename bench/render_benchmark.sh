@@ -11,16 +11,8 @@ build=${1:-$root/build/linux}
 tool=$build/tools/vorbel-render
 rounds=3
 
-fail() {
-    echo "$0: $*" >&2
-    exit 1
-}
-[ -x "$tool" ] || fail "$tool: not built; build vorbel and vorbel-render first"
-command -v sox >/dev/null || fail "needs sox (Debian package sox)"
-[ -x /usr/bin/time ] || fail "needs /usr/bin/time (Debian package time)"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+# shellcheck source=bench/render_tool_common.sh
+. "$root/bench/render_tool_common.sh"
 recording=$work/hour.wav
 
 echo "generating one hour of audio in $work ..."
@@ -28,13 +20,6 @@ echo "generating one hour of audio in $work ..."
 sox -R -n -r 44100 -c 1 -b 16 "$recording" synth 3600 sine 220 tremolo 2 90
 # Into the page cache, so that neither measurement pays for the first read from disk.
 cat "$recording" >/dev/null
-
-# Runs a command under /usr/bin/time; prints "seconds peak-kilobytes".
-measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" ||
-        fail "$* failed: $(tail -n 1 "$work/stderr")"
-    cat "$work/time"
-}
 
 # The smaller of two times, the second of which may still be empty.
 smaller() {

@@ -1,7 +1,4 @@
 function(vorbel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                              -Wno-sign-conversion)
-    if(VORBEL_WERROR)
-        target_compile_options(${target} PRIVATE -Werror)
-    endif()
 endfunction()

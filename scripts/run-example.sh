@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh example
 
-cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc)" --target vorbel vorbel-render >/dev/null
+scripts/quietly.sh cmake --preset linux
+scripts/quietly.sh cmake --build --preset linux -j "$(nproc)" --target vorbel vorbel-render
 
 build=build/linux
 out="$build/example"

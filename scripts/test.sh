@@ -4,16 +4,18 @@
 # ThreadSanitizer, and each fuzz target for a bounded time from its seeds. Every preset runs even
 # when an earlier one failed; the script fails at the end if any did.
 #
-# VORBEL_PRESETS picks the presets (default: all of them), VORBEL_BUILD_PREFIX the folders
-# (default build/, so that preset linux builds in build/linux), VORBEL_FUZZ_SECONDS the time
-# of each fuzz target (default 60).
+# Each preset runs its CMake workflow (configure, build, test; CMakePresets.json), in
+# build/<preset>. VORBEL_PRESETS picks the presets (default: all of them), VORBEL_FUZZ_SECONDS the
+# time of each fuzz target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
-jobs=$(nproc)
-prefix=${VORBEL_BUILD_PREFIX:-build/}
+# The workflows build and test with as many jobs as there are processors, unless told otherwise.
+CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 fuzz_seconds=${VORBEL_FUZZ_SECONDS:-60}
 fuzz_targets=(fuzz_dispatcher fuzz_midi_input fuzz_lv2)
 
@@ -59,23 +61,19 @@ fuzz() {
     return $failed
 }
 
+# ctest names a skipped test but not why; the tests print their reasons into its log.
+skip_reasons() {
+    grep -h '^SKIPPED: ' "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true
+}
+
 run_preset() {
-    local preset=$1 build=$prefix$1
-    cmake --preset "$preset" -B "$build" -DVORBEL_WERROR=ON >/dev/null || return 1
-    case $preset in
-    fuzz)
-        cmake --build "$build" -j "$jobs" --target "${fuzz_targets[@]}" || return 1
-        fuzz "$build"
-        ;;
-    tsan)
-        cmake --build "$build" -j "$jobs" || return 1
-        ctest --test-dir "$build" --output-on-failure -j "$jobs" -L concurrency
-        ;;
-    *)
-        cmake --build "$build" -j "$jobs" || return 1
-        ctest --test-dir "$build" --output-on-failure -j "$jobs"
-        ;;
-    esac
+    local preset=$1 status=0
+    cmake --workflow --preset "$preset" || status=$?
+    skip_reasons "build/$preset"
+    [ $status -eq 0 ] || return 1
+    if [ "$preset" = fuzz ]; then
+        fuzz build/fuzz
+    fi
 }
 
 failed=()

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* errorCaption = "Midi IO";
 // The room handed to the platform's error texts; the buffer keeps one byte to spare.
 constexpr uint32_t errorTextLength = 255;
 
@@ -145,7 +144,7 @@ void TMidiIO::closeOutput() noexcept {
 
 void TMidiIO::reportError(ErrorTextOperation errorTextOf, MidiResult result) noexcept {
     (platform.*errorTextOf)(result, errorText.data(), errorTextLength);
-    platform.showError(errorText.data(), errorCaption);
+    platform.showError(errorText.data(), midiErrorCaption);
 }
 
 void TMidiIO::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) noexcept {

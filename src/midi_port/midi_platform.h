@@ -24,6 +24,9 @@ inline constexpr MidiResult midiNoError = 0;
 // Message code with which a short message arrives at the input callback (winmm's MIM_DATA).
 inline constexpr uint32_t midiInputData = 0x3C3;
 
+// The caption of every device error the user is shown.
+inline constexpr const char* midiErrorCaption = "Midi IO";
+
 // Room for a device name in the capability records (szPname): the name is NUL-terminated when
 // shorter than this.
 inline constexpr std::size_t midiDeviceNameCapacity = 32;

@@ -1,6 +1,7 @@
 #include "midi_port/midi_platform_rtmidi.h"
 
 #include "midi_port/device_name.h"
+#include "midi_port/midi_system_probe.h"
 #include "midi_port/rtmidi_clients.h"
 #include "midi_port/short_message.h"
 
@@ -47,21 +48,6 @@ template <typename Midi> MidiResult nameOf(Midi& midi, uint32_t device, char* na
     return midiNoError;
 }
 
-// A client of a JACK server that is not running warns on every attempt to reach it, where a
-// connected one stays quiet. An input client it is, as RtMidi's output client leaks its buffers
-// when the server cannot be reached.
-bool jackServerRunning() noexcept {
-    try {
-        RtMidiIn probe(RtMidi::UNIX_JACK, rtMidiClientName);
-        RtMidiErrorReport report;
-        report.listenTo(probe);
-        probe.getPortCount();
-        return probe.getCurrentApi() == RtMidi::UNIX_JACK && !report.warned && !report.failed;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 struct RtMidiPlatform::Listers {
@@ -77,9 +63,22 @@ struct RtMidiPlatform::Listers {
     RtMidiOut outputs;
 };
 
-RtMidiPlatform::RtMidiPlatform() noexcept
-    : api(jackServerRunning() ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA) {
+// A machine without MIDI is normal and says nothing; a sequencer that is there but fails says so
+// once, as the platform is made once for the process.
+RtMidiPlatform::RtMidiPlatform() noexcept {
     guarded(errorTexts, [&] {
+        if (jackServerAnswers()) {
+            api = RtMidi::UNIX_JACK;
+        } else if (const AlsaSequencerCheck alsa = checkAlsaSequencer(); alsa.opens) {
+            api = RtMidi::LINUX_ALSA;
+        } else {
+            if (!alsa.problem.empty()) {
+                const std::string text =
+                    "the ALSA sequencer cannot be opened (" + alsa.problem + "); no MIDI devices.";
+                showError(text.c_str(), midiErrorCaption);
+            }
+            return midiNoError;
+        }
         listers = std::make_unique<Listers>(api);
         return midiNoError;
     });

@@ -1,7 +1,8 @@
 // The MIDI services of Linux through RtMidi: the MIDI ports of a running JACK server, otherwise
 // those of the ALSA sequencer. Devices are RtMidi's ports in RtMidi's order; a machine with
 // neither has no devices, and opening fails. Nothing RtMidi throws or reports gets past this
-// layer: it all becomes result codes, whose texts are RtMidi's messages.
+// layer: it all becomes result codes, whose texts are RtMidi's messages. Only a system that is
+// there is handed to RtMidi, so that a machine without one prints nothing.
 #pragma once
 
 #include "midi_port/midi_platform.h"
@@ -14,7 +15,8 @@
 
 class RtMidiPlatform final : public MidiPlatform {
 public:
-    // Chooses between JACK and ALSA once, for the platform's whole life.
+    // Chooses between JACK and ALSA once, for the platform's whole life. A sequencer that is
+    // there but cannot be opened is reported, on standard error as every device error is.
     RtMidiPlatform() noexcept;
     ~RtMidiPlatform() override;
 
@@ -45,7 +47,7 @@ private:
     // does not connect to the MIDI system each time.
     struct Listers;
 
-    RtMidi::Api api;
+    RtMidi::Api api = RtMidi::UNSPECIFIED;
     RtMidiErrorTexts errorTexts;
     // RtMidi's objects are not safe for use from two threads at once.
     std::mutex listing;

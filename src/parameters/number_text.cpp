@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -26,49 +27,65 @@ int decimalsFor(float magnitude) {
     return 0;
 }
 
-// Digits from the first non-zero one to the end: how many significant digits the text shows.
-std::ptrdiff_t significantPositions(const char* first, const char* end) {
-    const char* leading = std::find_if(first, end, [](char c) { return c != '0' && c != '.'; });
-    return std::count_if(leading, end, [](char c) { return c != '.'; });
-}
+// The magnitude rounded to seven significant digits: the digits as a whole number and the
+// power of ten of its last digit. std::to_chars rounds the exact binary value, halves to even.
+struct SevenDigits {
+    uint32_t digits;
+    int lastPower;
+};
 
-// Rounds to seven significant digits and writes them with zeros after them down to the last
-// decimal. With at most six decimals, only a magnitude of at least 1 shows more than seven
-// significant digits, so the exponent is never negative.
-char* writeSevenDigits(double magnitude, int decimals, char* out) {
+SevenDigits sevenDigits(float magnitude) {
     char scientific[16];
-    char* end = std::to_chars(scientific, std::end(scientific), magnitude,
+    char* end = std::to_chars(scientific, std::end(scientific), double{magnitude},
                               std::chars_format::scientific, significantDigits - 1)
                     .ptr;
-    const char digits[significantDigits] = {scientific[0], scientific[2], scientific[3],
-                                            scientific[4], scientific[5], scientific[6],
-                                            scientific[7]};
-    int exponent = 0;
-    // Skips the 'e' and the exponent's sign, a '+'.
-    std::from_chars(std::find(scientific, end, 'e') + 2, end, exponent);
-
-    for (int power = exponent; power >= -decimals; --power) {
-        if (power == -1) {
-            *out++ = '.';
+    uint32_t digits = 0;
+    for (const char* c = scientific; *c != 'e'; ++c) {
+        if (*c != '.') {
+            digits = digits * 10 + static_cast<uint32_t>(*c - '0');
         }
-        const int index = exponent - power;
-        *out++ = index < significantDigits ? digits[index] : '0';
     }
-    return out;
+    int exponent = 0;
+    const char* exponentStart = std::find(scientific, end, 'e') + 1;
+    std::from_chars(exponentStart + (*exponentStart == '+' ? 1 : 0), end, exponent);
+    return {digits, exponent - (significantDigits - 1)};
 }
 
-// Rounding at the last decimal and rounding at the seventh significant digit: whichever is the
-// coarser applies, so the value is rounded only once.
-char* writeMagnitude(float magnitude, int decimals, char* out, char* last) {
-    char* end = std::to_chars(out, last, double{magnitude}, std::chars_format::fixed, decimals).ptr;
-    if (significantPositions(out, end) <= significantDigits) {
-        return end;
+// Rounds the seven digits to the given decimals, a half going to the even neighbour, and writes
+// them with the point before the last `decimals` of them. With at most six decimals and a
+// magnitude above 10^-6, at most six digits are cut, so the divisor fits in 32 bits; at most 41
+// digits are written (the largest float), which `kNumberTextCapacity` holds with sign and point.
+char* writeMagnitude(float magnitude, int decimals, char* out) {
+    const SevenDigits rounded = sevenDigits(magnitude);
+    char digits[kNumberTextCapacity];
+    char* digitsEnd = digits;
+    const int cut = -decimals - rounded.lastPower;
+    if (cut > 0) {
+        uint32_t divisor = 1;
+        for (int i = 0; i < cut; ++i) {
+            divisor *= 10;
+        }
+        uint32_t kept = rounded.digits / divisor;
+        const uint32_t rest = rounded.digits % divisor;
+        if (rest > divisor / 2 || (rest == divisor / 2 && kept % 2 == 1)) {
+            ++kept;
+        }
+        digitsEnd = std::to_chars(digits, std::end(digits), kept).ptr;
+    } else {
+        digitsEnd = std::to_chars(digits, std::end(digits), rounded.digits).ptr;
+        digitsEnd = std::fill_n(digitsEnd, -cut, '0');
     }
-    return writeSevenDigits(magnitude, decimals, out);
+    // Zeros in front, so that at least one digit stands before the point.
+    const auto length = static_cast<int>(digitsEnd - digits);
+    char* end = std::fill_n(out, std::max(decimals + 1 - length, 0), '0');
+    end = std::copy(digits, digitsEnd, end);
+    std::copy_backward(end - decimals, end, end + 1);
+    *(end - decimals) = '.';
+    return end + 1;
 }
 
 // The text lies in `buffer` unless it is a constant.
-std::string_view writeNumber(float x, char separator, char (&buffer)[numberTextCapacity]) {
+std::string_view writeNumber(float x, char separator, char (&buffer)[kNumberTextCapacity]) {
     if (std::isnan(x)) {
         return "nan";
     }
@@ -84,7 +101,7 @@ std::string_view writeNumber(float x, char separator, char (&buffer)[numberTextC
     if (x < 0) {
         *start++ = '-';
     }
-    char* end = writeMagnitude(magnitude, decimals, start, std::end(buffer));
+    char* end = writeMagnitude(magnitude, decimals, start);
     std::replace(start, end, '.', separator);
     return {buffer, static_cast<std::size_t>(end - buffer)};
 }
@@ -95,7 +112,7 @@ void numberText(float x, char separator, char* out, std::size_t size) {
     if (size == 0) {
         return;
     }
-    char buffer[numberTextCapacity];
+    char buffer[kNumberTextCapacity];
     const std::string_view text = writeNumber(x, separator, buffer);
     const std::size_t length = std::min(text.size(), size - 1);
     std::copy_n(text.data(), length, out);

@@ -5,7 +5,7 @@
 
 // A buffer of this size holds the whole text of any float, the largest finite value with its
 // sign and two decimals included.
-inline constexpr std::size_t numberTextCapacity = 44;
+inline constexpr std::size_t kNumberTextCapacity = 44;
 
 // Writes x with 2, 4 or 6 decimals chosen by its magnitude ("0" when it is 0.000001 or less),
 // rounded to at most 7 significant digits, with `separator` between the integer part and the

@@ -42,7 +42,7 @@ public:
     explicit APlugin(vst::HostCallback host, MidiPlatform& midiPlatform = systemMidiPlatform());
     ~APlugin() override;
 
-    // Parameter table and store (parameters/).
+    // Parameters, through the table (plugin/parameter_store.cpp).
     void setParameter(int32_t index, float value) override;
     float getParameter(int32_t index) override;
     void getParameterLabel(int32_t index, char* text) override;

@@ -109,7 +109,9 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
         delete this;
         return 1;
     case vst::effSetProgram:
-        if (value < programCount_) {
+        // On 64-bit builds the value is wider than an index: one that does not fit in 32 bits
+        // names no program, not the one its low bits would.
+        if (value < programCount_ && value == static_cast<int32_t>(value)) {
             setProgram(static_cast<int32_t>(value));
         }
         return 0;

@@ -7,6 +7,8 @@
 
 #include "host/loaded_plugin.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -152,14 +154,66 @@ inline int32_t round(double x) {
     return static_cast<int32_t>(std::nearbyint(x));
 }
 
-// Brings the envelope to 1 % of a step in `seconds`, at least one millisecond.
+// The per-sample factor that brings the envelope to 1 % of a step in t seconds (at least one
+// millisecond) at sample rate sr: 0.01^(1 / (t × sr)), worked out to 20 digits and written as the
+// nearest single.
+struct Coefficient {
+    float seconds;
+    double sampleRate;
+    float coefficient;
+};
+// clang-format off
+inline constexpr Coefficient kCoefficients[] = {
+    {0.001f, 44100.0, 0.900841773f}, // 0.01^(1/44.1)  = 0.90084179250136100501
+    {0.01f,  44100.0, 0.989611745f}, // 0.01^(1/441)   = 0.98961177125357935217
+    {0.02f,  44100.0, 0.994792342f}, // 0.01^(1/882)   = 0.99479232569093502842
+    {0.03f,  44100.0, 0.996525168f}, // 0.01^(1/1323)  = 0.99652519681255744810
+    {0.05f,  44100.0, 0.997913659f}, // 0.01^(1/2205)  = 0.99791366689988488320
+    {0.2f,   44100.0, 0.999477983f}, // 0.01^(1/8820)  = 0.99947800815395163124
+    {0.5f,   44100.0, 0.999791145f}, // 0.01^(1/22050) = 0.99979117055230488675
+    {0.01f,  48000.0, 0.990451753f}, // 0.01^(1/480)   = 0.99045177182240358153
+    {0.03f,  48000.0, 0.996807098f}, // 0.01^(1/1440)  = 0.99680707334389889640
+};
+// clang-format on
+
 inline float envelopeCoefficient(float seconds, double sampleRate) {
-    return static_cast<float>(
-        std::pow(0.01, 1.0 / (std::max(double{seconds}, 0.001) * sampleRate)));
+    const float floored = std::max(seconds, 0.001f);
+    for (const Coefficient& row : kCoefficients) {
+        if (row.seconds == floored && row.sampleRate == sampleRate) {
+            return row.coefficient;
+        }
+    }
+    ADD_FAILURE() << "no coefficient worked out for " << seconds << " s at " << sampleRate;
+    return 0.0f;
 }
 
+// Samples per message, (1 - v^(1/128)) × sr × 128 for the single v of a resolution, worked out
+// to 20 digits and written as the nearest single; the pacing compares whole counts with it.
+struct Pacing {
+    float resolution;
+    double sampleRate;
+    float samplesPerMessage;
+};
+// clang-format off
+inline constexpr Pacing kPacings[] = {
+    {1.0f,    44100.0, 0.0f},
+    {0.99f,   44100.0, 443.201996f}, // 443.20198638790473926
+    {0.995f,  44100.0, 221.048553f}, // 221.04855486820907482
+    {0.999f,  44100.0, 44.1213226f}, // 44.121323939537795738
+    {0.9999f, 44100.0, 4.41095066f}, // 4.4109506569437616972
+    {1.0f,    48000.0, 0.0f},
+    {0.99f,   48000.0, 482.396729f}, // 482.39671987799155294
+};
+// clang-format on
+
 inline float samplesPerMessage(float resolution, double sampleRate) {
-    return static_cast<float>((1.0 - std::pow(double{resolution}, 1.0 / 128)) * sampleRate * 128);
+    for (const Pacing& row : kPacings) {
+        if (row.resolution == resolution && row.sampleRate == sampleRate) {
+            return row.samplesPerMessage;
+        }
+    }
+    ADD_FAILURE() << "no pacing worked out for resolution " << resolution << " at " << sampleRate;
+    return 0.0f;
 }
 
 // trunc(v × steps) for a paced value in 0..1.

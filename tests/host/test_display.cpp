@@ -46,20 +46,32 @@ TEST_F(LoadedPlugin, ShowsWhatParametersSet) {
     setParameter(indexOf(Parameter::notePolyphony), 1.0f);
     setParameter(indexOf(Parameter::shift), 0.0f);
     setParameter(indexOf(Parameter::lfoWaveform), 0.75f);
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 2), "note");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 1), "3");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 9), "24");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 23), "-24");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 28), "saw up");
-    EXPECT_EQ(host.text(vst::effGetParamDisplay, 34), "$92007F");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::statusMode)), "note");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::midiChannel)), "3");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::notePolyphony)), "24");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::shift)), "-24");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::lfoWaveform)), "saw up");
+    EXPECT_EQ(host.text(vst::effGetParamDisplay, indexOf(Parameter::output)), "$92007F");
+}
+
+// Range min 0.02675 shows 2.67499995...: 2.675000 at seven digits, a half, so the even 2.68.
+// Envelope attack 0.00000055 s shows 0.000549999997... ms: 0.0005500000, a half, so 0.0006.
+TEST_F(LoadedPlugin, NumberTextsRoundToSevenDigitsBeforeTheDecimals) {
+    setParameter(indexOf(Parameter::rangeMin), 0.02675f);
+    setParameter(indexOf(Parameter::envelopeAttack), 0.00000055f);
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::rangeMin))), "2.68");
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::envelopeAttack))),
+              "0.0006");
 }
 
 TEST_F(LoadedPlugin, MessageRateFollowsTheSampleRate) {
     setParameter(indexOf(Parameter::resolution), 1.0f);
-    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 3)), "44100.00");
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::resolution))),
+              "44100.00");
     host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     host.dispatch(vst::effMainsChanged, 0, 1);
-    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, 3)), "48000.00");
+    EXPECT_EQ(withPoint(host.text(vst::effGetParamDisplay, indexOf(Parameter::resolution))),
+              "48000.00");
 }
 
 } // namespace

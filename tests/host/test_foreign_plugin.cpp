@@ -1,6 +1,7 @@
 // Reads a plug-in that we did not write through our own record layout: if a field sat at the
 // wrong place, its counts, names or flags would come out as garbage.
 #include "loader/plugin_host.h"
+#include "support/unavailable.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ const char* kForeignPlugin = "/usr/lib/vst/3BandEQ-vst.so";
 
 TEST(ForeignPlugin, ReadsNameCountsFlagsAndParameterNames) {
     if (!std::filesystem::exists(kForeignPlugin)) {
-        GTEST_SKIP() << kForeignPlugin << " is missing (Debian package dpf-plugins-vst)";
+        VORBEL_UNAVAILABLE(std::string(kForeignPlugin) +
+                           " is missing (Debian package dpf-plugins-vst)");
     }
     std::string error;
     auto library = PluginLibrary::open(kForeignPlugin, error);

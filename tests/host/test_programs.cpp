@@ -1,6 +1,7 @@
 #include "host/loaded_plugin.h"
 #include "parameters/parameter.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,18 @@ TEST_F(LoadedPlugin, SelectsOnlyProgramsOfTheBank) {
         EXPECT_EQ(host.dispatch(vst::effGetProgram), c.expected) << "after " << c.requested;
     }
 }
+
+#if INTPTR_MAX > INT32_MAX
+// A 64-bit host's value whose low 32 bits are a program of the bank: -2^32 + 5 and 2^32 + 5
+// hold 5 there, -2^63 holds 0. None of them names a program.
+TEST_F(LoadedPlugin, IgnoresProgramNumbersBeyond32Bits) {
+    host.dispatch(vst::effSetProgram, 0, 3);
+    for (intptr_t requested : {intptr_t{-4294967291}, intptr_t{4294967301}, INTPTR_MIN}) {
+        EXPECT_EQ(host.dispatch(vst::effSetProgram, 0, requested), 0);
+        EXPECT_EQ(host.dispatch(vst::effGetProgram), 3) << "after " << requested;
+    }
+}
+#endif
 
 TEST_F(LoadedPlugin, EachProgramKeepsItsOwnEdits) {
     host.dispatch(vst::effSetProgram, 0, 3);

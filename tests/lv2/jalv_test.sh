@@ -1,55 +1,52 @@
 #!/bin/sh
-# The LV2 build live, as the README runs it: Debian's jalv hosts it as a JACK client on a JACK
-# server of the test's own. A JACK client plays the bundled example, after a quarter second of
+# The LV2 build live, as the README runs it: Debian's jalv hosts it as a JACK client on the JACK
+# server that with_jack.sh started (in sync mode, so that each cycle waits for every client). A JACK client plays the bundled example, after a quarter second of
 # silence, into jalv's audio input and records its MIDI output. Every note message that
 # vorbel-render places on a sample for the same file and settings must arrive, in the same order,
 # within one sample of that place.
 #
-# Usage: jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
-# Exits 77 (skipped) where jalv or JACK cannot run, except under CI=true, where that fails.
+# Usage: with_jack.sh sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
+# The server runs at the example's rate, 44.1 kHz. Where jalv or JACK cannot run, the test is
+# unavailable (tests/support/unavailable.sh).
 
 bundle=$(readlink -f "$1")
 render=$2
 play_record=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../host/real_host.sh"
-examples=$here/../../examples
-rate=44100
-period=1024
+tests=$here/..
+examples=$tests/../examples
+. "$tests/host/real_host.sh"
 client=vorbel-jalv
 # Note mode with a silent oscillator, as host values for vorbel-render and in the units of the
 # LV2 controls for jalv.
 settings="2=1,26=0"
 controls="-c status_msg=4 -c lfo_amp=0"
 
-command -v jalv >/dev/null || cannot_run "jalv is not installed (Debian package jalv)"
-command -v jackd >/dev/null && command -v jack_wait >/dev/null && command -v jack_lsp >/dev/null ||
-    cannot_run "jackd, jack_wait or jack_lsp is not installed (Debian package jackd2)"
-command -v sox >/dev/null || cannot_run "sox is not installed (Debian package sox)"
+command -v jalv >/dev/null || unavailable "jalv is not installed (Debian package jalv)"
+command -v jack_lsp >/dev/null || unavailable "jack_lsp is not installed (Debian package jackd2)"
+command -v sox >/dev/null || unavailable "sox is not installed (Debian package sox)"
+[ "$VORBEL_JACK_STATUS" = running ] || unavailable "no JACK server: $VORBEL_JACK_STATUS"
 
 work=$(mktemp -d /tmp/vorbel-jalv.XXXXXX)
-jack_pid=
 jalv_pid=
 cleanup() {
-    for pid in $jalv_pid $jack_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    if [ -n "$jalv_pid" ]; then
+        kill "$jalv_pid" 2>/dev/null
+        wait "$jalv_pid" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-JACK_DEFAULT_SERVER=vorbel-jalv-$$ JACK_NO_AUDIO_RESERVATION=1
 # Only the bundle under test.
 LV2_PATH=$(dirname "$bundle")
-export JACK_DEFAULT_SERVER JACK_NO_AUDIO_RESERVATION LV2_PATH
+export LV2_PATH
 
 sh "$examples/make-example-recording.sh" "$work/example.wav" || exit 1
 sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
+rate=$(soxi -r "$work/input.wav")
 note_placement_expected "$settings" || exit 1
-
-start_jack_server
 
 # jalv reads commands from its standard input and ends at its end, so the input stays open.
 mkfifo "$work/commands"
@@ -70,14 +67,12 @@ until jack_lsp 2>/dev/null | grep -qx "$client:midi_out"; do
     waited=$((waited + 1))
 done
 
-if ! timeout -k 5 60 "$play_record" "$client:input" "$client:midi_out" "$work/input.wav" \
-    "$work/jalv.txt"; then
+if ! timeout -k 5 60 "$play_record" "$work/input.wav" "$work/jalv.txt" "$client:input" \
+    "$client:midi_out"; then
     echo "FAILED: playing through jalv; jalv said:"
     tail -n 20 "$work/jalv.log"
-    echo "--- jackd said:"
-    tail -n 10 "$work/jackd.log"
     exit 1
 fi
 exec 3>&-
 
-note_placement_compare "$work/jalv.txt" jalv
+note_placement_compare "$work/jalv.txt" "from jalv" 1 exact

@@ -4,12 +4,13 @@
 # ontology), which together hold the RDF, OWL and LV2 vocabularies.
 #
 # Usage: validate_turtle.sh BUNDLE-FOLDER
-# Exits 77 (skipped) where sord_validate or the schemas are missing, except under CI=true.
+# Where sord_validate or the schemas are missing, the test is unavailable
+# (tests/support/unavailable.sh).
 bundle=$1
-. "$(cd "$(dirname "$0")" && pwd)/../host/real_host.sh"
+. "$(cd "$(dirname "$0")" && pwd)/../support/unavailable.sh"
 
 command -v sord_validate >/dev/null ||
-    cannot_run "sord_validate is not installed (Debian package sordi)"
+    unavailable "sord_validate is not installed (Debian package sordi)"
 schemas=
 for specification in /usr/lib/lv2/*.lv2; do
     if grep -qE 'lv2:Specification|owl:Ontology' "$specification/manifest.ttl" 2>/dev/null; then
@@ -18,7 +19,7 @@ for specification in /usr/lib/lv2/*.lv2; do
 done
 case $schemas in
 */core.lv2/lv2core.ttl*) ;;
-*) cannot_run "the LV2 schemas are not installed (Debian package lv2-dev)" ;;
+*) unavailable "the LV2 schemas are not installed (Debian package lv2-dev)" ;;
 esac
 
 # sord_validate exits 0 even when it finds errors; its summary line counts them.

@@ -12,6 +12,7 @@
 // closing a peer right after another client left crashed now and then.
 #include "midi_port/midi_io.h"
 #include "midi_port/midi_platform_rtmidi.h"
+#include "support/unavailable.h"
 
 #include <RtMidi.h>
 #include <gtest/gtest.h>
@@ -100,10 +101,10 @@ protected:
     void SetUp() override {
         const char* status = std::getenv("VORBEL_JACK_STATUS");
         if (status == nullptr) {
-            GTEST_SKIP() << "no JACK server: run through with_jack.sh";
+            VORBEL_UNAVAILABLE("no JACK server: run through with_jack.sh");
         }
         if (std::string_view(status) != "running") {
-            GTEST_SKIP() << "no JACK server: " << status;
+            VORBEL_UNAVAILABLE(std::string("no JACK server: ") + status);
         }
         if (!peers) {
             peers = std::make_unique<Peers>();

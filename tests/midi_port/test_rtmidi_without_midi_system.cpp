@@ -1,39 +1,52 @@
 // The RtMidi platform on a machine where neither a JACK server nor the ALSA sequencer answers:
-// JACK is pointed at a server name that nobody runs, and the test skips where ALSA is present.
+// JACK is pointed at a server name that nobody runs, and ALSA at a configuration without a
+// sequencer, which is what it finds on a machine without one.
 #include "midi_port/midi_io.h"
 #include "midi_port/midi_platform_rtmidi.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class RtMidiWithoutMidiSystem : public testing::Test {
 protected:
     void SetUp() override {
-        if (access("/dev/snd/seq", F_OK) == 0) {
-            GTEST_SKIP() << "the ALSA sequencer is available on this machine";
-        }
-        if (const char* server = std::getenv("JACK_DEFAULT_SERVER")) {
-            previousServer = server;
-        }
-        setenv("JACK_DEFAULT_SERVER", "vorbel-no-such-server", 1);
+        replace("JACK_DEFAULT_SERVER", "vorbel-no-such-server");
+        std::ofstream{noSequencer};
+        replace("ALSA_CONFIG_PATH", noSequencer);
+        testing::internal::CaptureStderr();
         platform.emplace();
+        printedWhileMade = testing::internal::GetCapturedStderr();
     }
 
     void TearDown() override {
-        if (previousServer) {
-            setenv("JACK_DEFAULT_SERVER", previousServer->c_str(), 1);
-        } else {
-            unsetenv("JACK_DEFAULT_SERVER");
+        for (const auto& [name, value] : previous) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
         }
+        unlink(noSequencer.c_str());
     }
 
-    std::optional<std::string> previousServer;
+    void replace(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        previous.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    const std::string noSequencer = "/tmp/vorbel-no-sequencer-" + std::to_string(getpid());
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
+    std::string printedWhileMade;
     std::optional<RtMidiPlatform> platform;
 };
 
@@ -44,6 +57,7 @@ std::string errorTextOf(MidiPlatform& platform, MidiResult result) {
 }
 
 TEST_F(RtMidiWithoutMidiSystem, HasNoDevicesAndFailsToOpenWithAnExplanation) {
+    EXPECT_EQ(printedWhileMade, "");
     EXPECT_EQ(platform->inputDeviceCount(), 0u);
     EXPECT_EQ(platform->outputDeviceCount(), 0u);
     char name[midiDeviceNameCapacity] = "untouched";

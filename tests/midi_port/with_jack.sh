@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a test program against a JACK server of its own: a private server name, the dummy driver,
 # no real-time scheduling and no claim on sound cards. The program learns through
-# VORBEL_JACK_STATUS whether the server is up ("running") or why it is not, and skips its JACK
-# tests in the second case. The server is stopped however the program ends, and what it logged
-# is shown when the program fails.
+# VORBEL_JACK_STATUS whether the server is up ("running") or why it is not; in the second case
+# its JACK tests are unavailable (tests/support/unavailable.h): they fail under CI, where the test
+# command installs jackd2, and skip elsewhere. The server is stopped however the program ends,
+# and what it logged is shown when the program fails.
 #
 # Usage: with_jack.sh PROGRAM [ARGUMENT...]
 
@@ -30,7 +31,11 @@ export JACK_DEFAULT_SERVER JACK_NO_AUDIO_RESERVATION
 if ! command -v jackd >/dev/null 2>&1 || ! command -v jack_wait >/dev/null 2>&1; then
     VORBEL_JACK_STATUS="jackd or jack_wait is not installed (Debian package jackd2)"
 else
-    jackd --no-realtime -n "$server" -d dummy >"$log" 2>&1 &
+    # A test that needs a particular server adds options for jackd (VORBEL_JACKD_OPTIONS) and for
+    # its dummy driver (VORBEL_JACK_DUMMY_OPTIONS), split into words.
+    # shellcheck disable=SC2086
+    jackd --no-realtime $VORBEL_JACKD_OPTIONS -n "$server" -d dummy $VORBEL_JACK_DUMMY_OPTIONS \
+        >"$log" 2>&1 &
     jack_pid=$!
     if jack_wait --server "$server" --wait --timeout 10 >/dev/null 2>&1; then
         VORBEL_JACK_STATUS=running

@@ -3,3 +3,4 @@ vorbel_unit_test(parameter_tests vorbel_plugin
     ${CMAKE_CURRENT_LIST_DIR}/test_parameter_stored_values.cpp)
 # The device tests drive the effect through its record, with the host that records every callback.
 target_link_libraries(parameter_tests PRIVATE vorbel_plugin_host)
+vorbel_discover_tests(parameter_tests)

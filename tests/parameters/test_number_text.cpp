@@ -17,7 +17,7 @@ struct Case {
 };
 
 std::string textOf(float value, char separator) {
-    char out[numberTextCapacity];
+    char out[kNumberTextCapacity];
     numberText(value, separator, out, sizeof out);
     return out;
 }
@@ -96,6 +96,25 @@ TEST(NumberText, RoundsExactHalvesToEven) {
         {0.375f, '.', "0.38"},
         {1234567.5f, '.', "1234568.00"},
         {1234568.5f, '.', "1234568.00"},
+    });
+}
+
+// The float is first rounded to seven significant digits, and that decimal to the decimals; a
+// half at the second step goes to the even neighbour. The float's exact value is in each
+// comment; for the first eight, rounding it once to the decimals gives the other neighbour.
+TEST(NumberText, RoundsToSevenDigitsFirstThenToTheDecimals) {
+    expectTexts({
+        {2.675f, '.', "2.68"},       // 2.67499995..., 2.675000, half: 2.68 is even
+        {1234.575f, '.', "1234.58"}, // 1234.57495..., 1234.575, half: 1234.58
+        {0.015f, '.', "0.02"},       // 0.0149999997..., 0.01500000, half: 0.02
+        {-0.015f, '.', "-0.02"},
+        {0.00055f, '.', "0.0006"},     // 0.000549999997..., 0.0005500000, half: 0.0006
+        {0.00065f, '.', "0.0006"},     // 0.000650000002..., 0.0006500000, half: 0.0006
+        {0.0000045f, '.', "0.000004"}, // 0.00000450000016..., 0.000004500000, half: 0.000004
+        {-0.0000045f, '.', "-0.000004"},
+        {2.665f, '.', "2.66"},         // 2.66499996..., 2.665000, half: 2.66
+        {0.0000055f, '.', "0.000006"}, // 0.00000550000004..., 0.000005500000, half: 0.000006
+        {12345.675f, '.', "12345.67"}, // 12345.6748..., seven digits already end at 0.01
     });
 }
 

@@ -12,6 +12,8 @@ target_link_libraries(control_input_tests PRIVATE vorbel_plugin_host)
 vorbel_unit_test(control_input_stress_tests vorbel_plugin
     ${CMAKE_CURRENT_LIST_DIR}/test_control_input_stress.cpp)
 target_link_libraries(control_input_stress_tests PRIVATE vorbel_plugin_host)
-set_tests_properties(control_input_tests control_input_stress_tests PROPERTIES
-    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 exitcode=66")
-set_tests_properties(control_input_stress_tests PROPERTIES TIMEOUT 600 LABELS concurrency)
+vorbel_discover_tests(control_input_tests
+    PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 exitcode=66")
+vorbel_discover_tests(control_input_stress_tests
+    PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 exitcode=66" TIMEOUT 600
+               LABELS concurrency)

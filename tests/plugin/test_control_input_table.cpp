@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 namespace control_input_test {
 namespace {
@@ -19,8 +20,19 @@ constexpr double kSampleRate = 44100.0;
 constexpr double kFrequencyTextTolerance = 0.0051;
 constexpr double kPhaseTextTolerance = 0.000051;
 
+// A quarter of 440 × 2^((n - 57) / 12) Hz, worked out to 15 digits.
 double tunedFrequency(int note) {
-    return 440.0 * std::exp2((note - 57) / 12.0) / 4.0;
+    constexpr std::pair<int, double> kFrequencies[] = {
+        {0, 4.08789945782185},  {45, 55.0},  {48, 65.4063913251497},  {57, 110.0},
+        {60, 130.812782650299}, {69, 220.0}, {119, 3951.06641004899},
+    };
+    for (const auto& [tuned, frequency] : kFrequencies) {
+        if (tuned == note) {
+            return frequency;
+        }
+    }
+    ADD_FAILURE() << "no frequency worked out for note " << note;
+    return 0.0;
 }
 
 float controllerValue(uint8_t data2) {

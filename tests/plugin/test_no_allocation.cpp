@@ -3,6 +3,7 @@
 #include "counting_allocation.h"
 #include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
+#include "torture/checking_host.h"
 #include "torture/quiet_midi_platform.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::size_t hostDeliveries = 0;
-
-intptr_t VST_CALLBACK countingHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    switch (opcode) {
-    case vst::audioMasterVersion:
-        return 2400;
-    case vst::audioMasterProcessEvents:
-        ++hostDeliveries;
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 constexpr int32_t kStatusModeCount = 5;
 constexpr int32_t kWaveformCount = 9;
@@ -45,6 +32,7 @@ std::vector<float> burstInput() {
 class NoAllocation : public testing::Test {
 protected:
     void SetUp() override {
+        torture::resetHostRecord();
         plugin.setParameter(indexOf(Parameter::outputEnabled), 1.0f);
         plugin.setParameter(indexOf(Parameter::resolution), 1.0f);
         plugin.setParameter(indexOf(Parameter::noteThreshold), 0.0f);
@@ -56,7 +44,7 @@ protected:
     }
 
     torture::QuietMidiPlatform platform;
-    APlugin plugin{&countingHost, platform};
+    APlugin plugin{&torture::checkingHost, platform};
     std::vector<float> input = burstInput();
     std::vector<float> output = std::vector<float>(kBlockSize);
 };
@@ -96,7 +84,7 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
                                 static_cast<float>(waveform / 8.0));
             float* in = input.data();
             float* out = output.data();
-            const std::size_t deliveriesBefore = hostDeliveries;
+            const uint64_t deliveriesBefore = torture::midiEventsReceived();
             const uint64_t portMessagesBefore = platform.messagesSent();
             const std::size_t heapBefore = heapOperationCount();
 
@@ -105,7 +93,7 @@ TEST_F(NoAllocation, ProcessingAllocatesNothingInAnyModeWithAnyWaveform) {
             plugin.processReplacing(&in, &in, kBlockSize);
 
             EXPECT_EQ(heapOperationCount(), heapBefore);
-            EXPECT_GT(hostDeliveries, deliveriesBefore);
+            EXPECT_GT(torture::midiEventsReceived(), deliveriesBefore);
             EXPECT_GT(platform.messagesSent(), portMessagesBefore);
             input = burstInput();
         }

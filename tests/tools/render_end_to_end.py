@@ -22,6 +22,8 @@ import xml.etree.ElementTree as ElementTree
 
 import mido
 
+import drum_pattern
+
 TOOL = os.environ.get("VORBEL_RENDER", "")
 INFO_TOOL = os.environ.get("VORBEL_INFO", "")
 VERSION = os.environ.get("VORBEL_VERSION", "")
@@ -58,6 +60,18 @@ def pulses(frames, starts, length, level):
         for i in range(start, min(start + length, frames)):
             samples[i] = level
     return samples
+
+
+def write_silent_hour(path):
+    """An hour at 8 kHz: in blocks of one sample it runs for seconds, long enough to be
+    stopped."""
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(8000)
+        for _ in range(60):
+            out.writeframes(bytes(2 * 8000 * 60))
+    return path
 
 
 def dumped(stdout):
@@ -262,7 +276,8 @@ class HostSideTests(RenderTestCase):
             ("plug-in without entry point", [recording, *out, "--plugin", NO_ENTRY_LIBRARY], 1,
              os.path.basename(NO_ENTRY_LIBRARY), "exports no VST entry point"),
             ("no input", [], 2, "", "no input file given"),
-            ("nothing to write", [recording], 2, "", "nothing to write"),
+            ("-o for two inputs", [recording, recording, *out], 2, "",
+             "-o names the file of one input"),
             ("unknown option", [recording, *out, "--frobnicate"], 2, "",
              "unknown option --frobnicate"),
             ("block of no samples", [recording, *out, "--block", "0"], 2, "", "--block 0"),
@@ -312,15 +327,7 @@ class HostSideTests(RenderTestCase):
                 self.assertNoTemporaryFiles(self.folder.name)
 
     def hour_recording(self):
-        # An hour at 8 kHz in blocks of one sample runs for seconds: long enough to be stopped.
-        recording = self.path("hour.wav")
-        with wave.open(recording, "wb") as out:
-            out.setnchannels(1)
-            out.setsampwidth(2)
-            out.setframerate(8000)
-            for _ in range(60):
-                out.writeframes(bytes(2 * 8000 * 60))
-        return recording
+        return write_silent_hour(self.path("hour.wav"))
 
     def test_a_run_stopped_by_a_signal_writes_nothing_and_says_which(self):
         recording = self.hour_recording()
@@ -544,8 +551,7 @@ class CommandLineConventionTests(unittest.TestCase):
 
 
 class PluginTests(RenderTestCase):
-    """The real plug-in. Its MIDI port may print the platform's own complaints on standard error
-    (no JACK server, no ALSA sequencer), so only the tool's own lines are counted there."""
+    """The real plug-in, which prints nothing on standard error where there is no MIDI system."""
 
     @classmethod
     def setUpClass(cls):
@@ -560,7 +566,7 @@ class PluginTests(RenderTestCase):
     def render_example(self, *args):
         result = self.run_tool(self.example, *args, plugin=PLUGIN)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(tool_lines(result.stderr), [])
+        self.assertEqual(result.stderr, "")
         return result
 
     def test_example_converts_into_a_midi_file_that_reads_back_as_dumped(self):
@@ -781,6 +787,268 @@ class PluginTests(RenderTestCase):
                     self.assertIn(fragment, lines[0])
                 self.assertFalse(os.path.exists(self.path("refused.mid")))
                 self.assertNoTemporaryFiles(self.folder.name)
+
+
+def receiver_states(messages):
+    """What a synthesizer holds after the messages of each moment: per channel that holds
+    anything its controllers, program, pressure, wheel and the notes it sounds (a key struck
+    twice needs two note-offs)."""
+    state, states = {}, {}
+    for t, message in messages:
+        channel = state.setdefault(message[0] & 0x0F, {"notes": {}})
+        kind = message[0] & 0xF0
+        notes = channel["notes"]
+        if kind == 0x90 and message[2] > 0:
+            notes[message[1]] = notes.get(message[1], 0) + 1
+        elif kind in (0x80, 0x90):
+            if notes.get(message[1], 0) > 0:
+                notes[message[1]] -= 1
+        elif kind == 0xB0 and message[1] == 123:
+            notes.clear()
+        elif kind == 0xB0:
+            channel[("controller", message[1])] = message[2]
+        else:
+            channel[kind] = message[1:]
+        held = {}
+        for number, values in state.items():
+            sounding = sorted((note, count) for note, count in values["notes"].items() if count)
+            rest = sorted((str(k), str(v)) for k, v in values.items() if k != "notes")
+            if sounding or rest:
+                held[number] = (rest, sounding)
+        states[t] = held
+    return states
+
+
+class PresetTests(RenderTestCase):
+    """Each preset on a real drum recording: the hydrogen-drumkits pattern, or the bundled
+    example between stretches of silence where the kits are not installed."""
+
+    # A message on its hit's sample lies on the nearest tick of the file, which may come first.
+    EARLY = 0.001
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix="vorbel-render-presets-")
+        cls.recording = os.path.join(cls.work.name, "drums.wav")
+        if drum_pattern.kit_installed():
+            cls.hits = drum_pattern.make_kit_pattern(cls.recording)
+        elif os.environ.get("CI") == "true":
+            raise AssertionError("hydrogen-drumkits is not installed: " + drum_pattern.KIT)
+        else:
+            cls.hits = drum_pattern.make_example_pattern(cls.recording, EXAMPLE_RECORDING)
+        cls.first_hit = cls.hits[0][0]
+        cls.silent_from = cls.hits[-1][0] + 1.0
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def messages(self, preset, *args):
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", preset, *args,
+                               plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        _, messages, _ = read_back(self.path("out.mid"))
+        return [(t, m) for t, m in messages if m[0] & 0xF0 != 0xB0 or m[1] != 123]
+
+    def in_silence(self, messages):
+        return [m for t, m in messages if t < self.first_hit - self.EARLY or t >= self.silent_from]
+
+    def per_hit(self, messages):
+        """The messages of each hit: from its sample to the next hit's."""
+        starts = [start - self.EARLY for start, _ in self.hits] + [float("inf")]
+        return [[(t, m) for t, m in messages if starts[i] <= t < starts[i + 1]]
+                for i in range(len(self.hits))]
+
+    CONTROLLERS = [("expression", 11), ("modulation", 1)]
+
+    def test_loudness_presets_span_the_controller_from_silence_to_the_loudest_hit(self):
+        for preset, controller in self.CONTROLLERS:
+            with self.subTest(preset):
+                messages = self.messages(preset)
+                self.assertEqual({m[:2] for _, m in messages}, {(0xB0, controller)})
+                self.assertGreaterEqual(max(m[2] for _, m in messages), 120)
+                silence = self.in_silence(messages)
+                self.assertGreater(len(silence), 0)
+                self.assertLess(max(m[2] for m in silence), 5)
+                loud = [max(m[2] for _, m in hit) for hit in self.per_hit(messages) if hit]
+                self.assertGreater(len(loud), len(self.hits) // 2)
+
+    def test_pitch_bend_rests_at_the_centre_and_bends_only_up(self):
+        messages = self.messages("pitch-bend-up")
+        values = [m[1] | m[2] << 7 for _, m in messages]
+        self.assertEqual({m[0] for _, m in messages}, {0xE0})
+        self.assertGreaterEqual(min(values), 8192)
+        self.assertGreater(max(values), 16000)
+        self.assertEqual({m[1] | m[2] << 7 for m in self.in_silence(messages)}, {8192})
+
+    def test_drum_notes_give_at_most_one_note_on_one_key_for_each_hit(self):
+        messages = self.messages("drum-notes", "--thin")
+        note_ons = [(t, m) for t, m in messages if m[0] & 0xF0 == 0x90 and m[2] > 0]
+        self.assertEqual({m[:1] + m[1:2] for _, m in note_ons}, {(0x99, 103)})
+        per_hit = [[m for _, m in hit if m[0] & 0xF0 == 0x90] for hit in self.per_hit(note_ons)]
+        self.assertLessEqual(max(len(notes) for notes in per_hit), 1)
+        # The loud hits sound: most of the pattern's.
+        self.assertGreater(sum(len(notes) for notes in per_hit), len(self.hits) // 2)
+        self.assertEqual(self.in_silence(note_ons), [])
+        # Every note ends before the next one starts.
+        sounding = 0
+        for _, message in messages:
+            sounding += 1 if message[0] & 0xF0 == 0x90 else -1 if message[0] & 0xF0 == 0x80 else 0
+            self.assertIn(sounding, (0, 1))
+
+    def ticked(self, preset, *args):
+        """(tick, bytes) of every channel message: exact, where summed seconds are not."""
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", preset, *args,
+                               plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        tick, messages = 0, []
+        for message in mido.MidiFile(self.path("out.mid")).tracks[0]:
+            tick += message.time
+            if not message.is_meta:
+                messages.append((tick, tuple(message.bytes())))
+        return messages
+
+    def test_thin_leaves_every_receiver_holding_the_same_after_every_moment(self):
+        for preset in ["drum-notes", "expression", "pitch-bend-up"]:
+            with self.subTest(preset):
+                whole = self.ticked(preset)
+                thin = self.ticked(preset, "--thin")
+                self.assertLess(len(thin), len(whole))
+                whole_states, thin_states = receiver_states(whole), receiver_states(thin)
+                at = sorted(thin_states)
+                # The thinned stream's state at each moment, also at those it sends nothing.
+                for t, state in whole_states.items():
+                    earlier = [moment for moment in at if moment <= t]
+                    held = thin_states[earlier[-1]] if earlier else None
+                    if state:
+                        self.assertEqual(held, state, f"at tick {t}")
+
+    def test_list_presets_names_every_preset_with_its_title(self):
+        result = self.run_tool("--list-presets")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for name in ["drum-notes", "expression", "modulation", "pitch-bend-up"]:
+            self.assertRegex(result.stdout, rf"\n  {name} +\S")
+
+    def test_settings_after_a_preset_change_it_and_the_summary_names_it(self):
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", "expression",
+                               "--set", "cc msg=7", plugin=PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        _, messages, _ = read_back(self.path("out.mid"))
+        self.assertEqual({m[:2] for _, m in messages if m[1] != 123}, {(0xB0, 7)})
+        self.assertIn("\npreset     expression\n", result.stdout)
+
+    def test_a_preset_file_of_ones_own_with_a_wrong_line_is_refused_by_its_line(self):
+        own = self.path("mine.preset")
+        with open(own, "w") as preset:
+            preset.write("# mine\nstatus msg=note\nvolume=3\n")
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", own, plugin=PLUGIN)
+        self.assertEqual(result.returncode, 2)
+        lines = tool_lines(result.stderr)
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertIn(f"preset {own}, line 3", lines[0])
+        self.assertIn('no parameter "volume"', lines[0])
+        self.assertFalse(os.path.exists(self.path("out.mid")))
+
+
+class GridAndThinTests(RenderTestCase):
+    """--thin, --tempo and --ppq read back by mido."""
+
+    RATE = 22050
+    GATE_STARTS = [100, 4410, 10000, 21000]
+
+    def recording(self):
+        path = self.path("gates.wav")
+        write_wav(path, self.RATE, [pulses(self.RATE, self.GATE_STARTS, 30, 0.8)])
+        return path
+
+    def test_tempo_and_ticks_reach_the_file_and_times_stay_within_half_a_tick(self):
+        recording = self.recording()
+        for tempo, ppq, ticks, microseconds in [("120", None, 960, 500000),
+                                                ("93.5", "96", 96, 641711),
+                                                ("20", None, 1920, 3000000)]:
+            with self.subTest(tempo=tempo, ppq=ppq):
+                args = ["-o", "g.mid", "--dump", "--tempo", tempo] + (["--ppq", ppq] if ppq else [])
+                result = self.run_tool(recording, *args, plugin=FAKE_PLUGIN)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                midi, in_file, _ = read_back(self.path("g.mid"))
+                self.assertEqual(midi.ticks_per_beat, ticks)
+                self.assertEqual([m.tempo for m in midi.tracks[0] if m.type == "set_tempo"],
+                                 [microseconds])
+                half_tick = microseconds / 1e6 / ticks / 2
+                self.assertSameMessages(in_file, dumped(result.stdout), half_tick + 1e-9)
+                self.assertIn(f"grid       {tempo} bpm, {ticks} ticks per quarter note",
+                              result.stdout)
+
+    def test_thin_leaves_out_what_changes_nothing_and_keeps_the_rest(self):
+        recording = self.recording()
+        whole = self.run_tool(recording, "-o", "whole.mid", plugin=FAKE_PLUGIN)
+        thin = self.run_tool(recording, "-o", "thin.mid", "--thin", plugin=FAKE_PLUGIN)
+        self.assertEqual(whole.returncode, 0, whole.stderr)
+        self.assertEqual(thin.returncode, 0, thin.stderr)
+        _, all_messages, end = read_back(self.path("whole.mid"))
+        _, kept, thin_end = read_back(self.path("thin.mid"))
+        # The stand-in sounds notes on channel 1 only: the closing all-notes-off of the other
+        # fifteen go, and nothing else repeats.
+        self.assertEqual(kept, [(t, m) for t, m in all_messages if m[0] in (0x80, 0x90, 0xB0)])
+        self.assertEqual(len(all_messages) - len(kept), 15)
+        self.assertEqual(thin_end, end)
+        self.assertIn("left out   15 that changed nothing (--thin)", thin.stdout)
+
+
+class BatchTests(RenderTestCase):
+    def test_a_folder_of_files_converts_in_one_command_and_a_bad_one_fails_alone(self):
+        for name, starts in [("one", [100]), ("two", [100, 5000])]:
+            write_wav(self.path(name + ".wav"), 22050, [pulses(22050, starts, 30, 0.8)])
+        with open(self.path("bad.wav"), "w") as bad:
+            bad.write("no audio\n")
+        inputs = [self.path(n) for n in ["one.wav", "bad.wav", "two.wav"]]
+        result = self.run_tool(*inputs, "-d", "midi", "-j", "2", "--thin", plugin=FAKE_PLUGIN)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(tool_lines(result.stderr),
+                         [f"vorbel-render: {self.path('bad.wav')}: is not audio that can be "
+                          "read (Format not recognised)"])
+        self.assertEqual(sorted(os.listdir(self.path("midi"))), ["one.mid", "two.mid"])
+        for name, gates in [("one", 1), ("two", 2)]:
+            _, messages, _ = read_back(self.path(f"midi/{name}.mid"))
+            self.assertEqual(len([m for _, m in messages if m == FAKE_GATE_NOTE_ON]), gates)
+            self.assertRegex(result.stdout,
+                             rf"{name}.wav -> .*midi/{name}.mid: 1.000 s, \d+ messages")
+        self.assertRegex(result.stdout,
+                         r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
+
+    def test_a_stopped_batch_keeps_the_files_it_finished_and_leaves_none_half_written(self):
+        write_wav(self.path("short.wav"), 8000, [[0.0] * 800])
+        hours = [write_silent_hour(self.path(f"hour-{i}.wav")) for i in (1, 2)]
+        command = [TOOL, self.path("short.wav"), *hours, "-d", "midi", "-j", "3", "--block", "1",
+                   "--plugin", FAKE_PLUGIN]
+        run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+
+        def both_under_way():
+            names = os.listdir(self.path("midi")) if os.path.isdir(self.path("midi")) else []
+            return "short.mid" in names and any(name.startswith(".hour-") for name in names)
+
+        while not both_under_way():
+            self.assertIsNone(run.poll(), "the batch ended before it could be stopped")
+            time.sleep(0.01)
+        run.send_signal(signal.SIGINT)
+        stdout, stderr = run.communicate()
+        self.assertEqual(run.returncode, 130, stderr)
+        self.assertEqual(tool_lines(stderr), [
+            "vorbel-render: interrupted; the files not finished were not written"])
+        self.assertEqual(os.listdir(self.path("midi")), ["short.mid"])
+        self.assertIn("3 files: 1 converted, 0 failed, the rest interrupted", stdout)
+
+    def test_without_a_folder_each_file_lands_beside_its_input_the_longest_first(self):
+        os.mkdir(self.path("takes"))
+        write_wav(self.path("takes/a.wav"), 8000, [[0.0] * 800])
+        write_wav(self.path("b.wav"), 8000, [[0.0] * 8000])
+        result = self.run_tool("takes/a.wav", "b.wav", "-j", "1", plugin=FAKE_PLUGIN)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([line.split(" -> ")[0] for line in result.stdout.splitlines()[:2]],
+                         ["b.wav", "takes/a.wav"])
+        for name in ["takes/a.mid", "b.mid"]:
+            mido.MidiFile(self.path(name))
 
 
 if __name__ == "__main__":

@@ -41,13 +41,16 @@ TEST(SmfWriter, EncodesVariableLengthQuantities) {
     }
 }
 
+constexpr MidiGrid kTenthsOfAMillisecond{500000, 5000};
+
 struct TickCase {
     uint64_t frame;
     int sampleRate;
     uint64_t ticks;
 };
 
-// One tick is 0.1 ms; a frame's time is rounded to the nearest tick.
+// 5000 ticks per quarter at 120 beats per minute: one tick is 0.1 ms; a frame's time is rounded
+// to the nearest tick.
 const TickCase kTicks[] = {
     {0, 44100, 0},        {1, 44100, 0}, // 0.23 ticks
     {3, 44100, 1},                       // 0.68 ticks
@@ -59,8 +62,44 @@ const TickCase kTicks[] = {
 
 TEST(SmfWriter, TimesFramesInTenthsOfAMillisecond) {
     for (const TickCase& c : kTicks) {
-        EXPECT_EQ(SmfWriter::ticksAt(c.frame, c.sampleRate), c.ticks)
+        EXPECT_EQ(SmfWriter::ticksAt(c.frame, c.sampleRate, kTenthsOfAMillisecond), c.ticks)
             << c.frame << " at " << c.sampleRate;
+    }
+}
+
+struct GridCase {
+    double tempo;
+    std::optional<int> ticksPerQuarter;
+    MidiGrid grid;
+};
+
+// 60,000,000 microseconds a minute; 960 ticks until a tick would pass 2 ms (a quarter of 1.92 s,
+// 31.25 bpm), then the next multiple of 960.
+const GridCase kGrids[] = {
+    {120, {}, {500000, 960}},    {128.5, {}, {466926, 960}}, // 466926.07
+    {31.25, {}, {1920000, 960}}, {30, {}, {2000000, 1920}},  // 2.08 ms at 960
+    {4, {}, {15000000, 7680}},                               // 7500 needed
+    {120, 96, {500000, 96}},     {999, 32767, {60060, 32767}},
+};
+
+TEST(SmfWriter, GridHasTheTempoAndEnoughTicks) {
+    for (const GridCase& c : kGrids) {
+        const MidiGrid grid = midiGridFor(c.tempo, c.ticksPerQuarter);
+        EXPECT_EQ(grid.microsecondsPerQuarter, c.grid.microsecondsPerQuarter) << c.tempo;
+        EXPECT_EQ(grid.ticksPerQuarter, c.grid.ticksPerQuarter) << c.tempo;
+    }
+}
+
+const TickCase kTicksAt120And960[] = {
+    {44100, 44100, 1920},                     // one second, two quarters
+    {23, 44100, 1},                           // 0.52 ms: 1.0014 ticks
+    {11, 44100, 0},                           // 0.25 ms: 0.479 ticks
+    {48000ull * 3600 * 30, 48000, 207360000}, // 30 hours: past 32 bits of frames times ticks
+};
+
+TEST(SmfWriter, TimesFramesOnTheGridsTicks) {
+    for (const TickCase& c : kTicksAt120And960) {
+        EXPECT_EQ(SmfWriter::ticksAt(c.frame, c.sampleRate, {500000, 960}), c.ticks) << c.frame;
     }
 }
 
@@ -72,7 +111,7 @@ protected:
 
 TEST_F(SmfWriterFile, WritesFormatZeroWithTempoMessagesAndPatchedLength) {
     // At 1000 Hz a frame is a millisecond, ten ticks.
-    SmfWriter writer(file, 1000, "t");
+    SmfWriter writer(file, 1000, "t", kTenthsOfAMillisecond);
     writer.add({0, {0xB0, 0x07, 0x64}});
     writer.add({2, {0xC0, 0x05, 0xEE}});
     writer.add({2, {0xF8, 0x00, 0x00}}); // no channel message: left out
@@ -92,7 +131,7 @@ TEST_F(SmfWriterFile, WritesFormatZeroWithTempoMessagesAndPatchedLength) {
 
 TEST_F(SmfWriterFile, BridgesAGapLongerThanOneDeltaWithEmptyTextEvents) {
     // At 10000 Hz a frame is one tick.
-    SmfWriter writer(file, 10000, "");
+    SmfWriter writer(file, 10000, "", kTenthsOfAMillisecond);
     writer.add({uint64_t{SmfWriter::kLongestDelta} + 5, {0x90, 0x3C, 0x64}});
     writer.finish(uint64_t{SmfWriter::kLongestDelta} + 5);
     const std::string contents = contentsOf(file);
@@ -106,7 +145,7 @@ TEST_F(SmfWriterFile, BridgesAGapLongerThanOneDeltaWithEmptyTextEvents) {
 }
 
 TEST_F(SmfWriterFile, NeverGoesBackInTime) {
-    SmfWriter writer(file, 1000, "");
+    SmfWriter writer(file, 1000, "", kTenthsOfAMillisecond);
     writer.add({10, {0xB0, 0x01, 0x02}});
     writer.add({5, {0xB0, 0x01, 0x03}});
     writer.finish(3);

@@ -17,6 +17,8 @@ std::atomic<int32_t> defectOpcode = 0;
 std::atomic<uint32_t> defectBytes = 0;
 std::atomic<uint64_t> eventsReceived = 0;
 std::atomic<uint32_t> lastMessage = 0;
+// The frames of the audio call in progress on this thread; 0 outside one.
+thread_local int32_t blockFrames = 0;
 
 uint32_t packed(const vst::VstMidiEvent& event) {
     return static_cast<uint32_t>(static_cast<uint8_t>(event.midiData[0])) |
@@ -40,7 +42,7 @@ void receive(const vst::VstEvents& list) {
     }
     vst::VstEvent* const* events = list.events;
     for (int32_t i = 0; i < list.numEvents; ++i) {
-        if (const char* defect = eventDefect(events[i]); defect != nullptr) {
+        if (const char* defect = eventDefect(events[i], blockFrames); defect != nullptr) {
             const bool midi = events[i] != nullptr && events[i]->type == vst::kVstMidiType;
             report(defect, vst::audioMasterProcessEvents,
                    midi ? packed(*reinterpret_cast<const vst::VstMidiEvent*>(events[i])) : 0);
@@ -52,6 +54,14 @@ void receive(const vst::VstEvents& list) {
 }
 
 } // namespace
+
+BlockInProgress::BlockInProgress(int32_t frames) {
+    blockFrames = frames;
+}
+
+BlockInProgress::~BlockInProgress() {
+    blockFrames = 0;
+}
 
 intptr_t VST_CALLBACK checkingHost(vst::AEffect* effect, int32_t opcode, int32_t, intptr_t,
                                    void* ptr, float) {

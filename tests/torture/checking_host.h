@@ -17,6 +17,16 @@ intptr_t VST_CALLBACK checkingHost(vst::AEffect* effect, int32_t opcode, int32_t
 
 using MidiBytes = std::array<uint8_t, 3>;
 
+// Tells the host the length of the block whose audio call is in progress on this thread, for as
+// long as it exists: the events sent meanwhile must lie inside that block.
+class BlockInProgress {
+public:
+    explicit BlockInProgress(int32_t frames);
+    ~BlockInProgress();
+    BlockInProgress(const BlockInProgress&) = delete;
+    BlockInProgress& operator=(const BlockInProgress&) = delete;
+};
+
 // Forgets everything seen so far.
 void resetHostRecord();
 // Empty while no defect was seen; otherwise the first one, with the event at fault.

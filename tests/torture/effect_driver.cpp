@@ -1,5 +1,7 @@
 #include "torture/effect_driver.h"
 
+#include "torture/checking_host.h"
+
 #include <utility>
 
 namespace torture {
@@ -57,6 +59,7 @@ void EffectDriver::process(float* input, float* output, int32_t frames) const {
     float* inputs[] = {input};
     float* outputs[] = {output};
     const AudioCall call(watcher_);
+    const BlockInProgress block(frames);
     effect_->process(effect_, inputs, outputs, frames);
 }
 
@@ -64,6 +67,7 @@ void EffectDriver::processReplacing(float* input, float* output, int32_t frames)
     float* inputs[] = {input};
     float* outputs[] = {output};
     const AudioCall call(watcher_);
+    const BlockInProgress block(frames);
     effect_->processReplacing(effect_, inputs, outputs, frames);
 }
 

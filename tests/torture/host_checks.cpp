@@ -14,7 +14,7 @@ bool isDataByte(char byte) {
 
 } // namespace
 
-const char* eventDefect(const vst::VstEvent* event) {
+const char* eventDefect(const vst::VstEvent* event, int32_t blockFrames) {
     if (event == nullptr) {
         return "a null event";
     }
@@ -27,6 +27,10 @@ const char* eventDefect(const vst::VstEvent* event) {
     }
     if (midi.deltaFrames < 0) {
         return "a MIDI event before the start of the block";
+    }
+    if (midi.deltaFrames != 0 && midi.deltaFrames >= blockFrames) {
+        return blockFrames > 0 ? "a MIDI event past the end of its block"
+                               : "a MIDI event with an offset, sent outside an audio call";
     }
     if (midi.flags != 0 && midi.flags != kMidiEventIsRealtime) {
         return "a MIDI event with unknown flags";

@@ -14,8 +14,10 @@ namespace torture {
 // The most events that one list may plausibly carry.
 inline constexpr int32_t kMostEventsPerList = 4096;
 
-// An event that the effect sends: a MIDI event whose record and bytes any host can take.
-const char* eventDefect(const vst::VstEvent* event);
+// An event that the effect sends: a MIDI event whose record and bytes any host can take, at an
+// offset inside the block of the audio call in progress (`blockFrames`, 0 outside one). Offset
+// 0 is always allowed: what the effect sends before a block's first sample belongs there.
+const char* eventDefect(const vst::VstEvent* event, int32_t blockFrames);
 
 // The three bytes of a short message for the MIDI port: a status byte and data bytes below 128.
 const char* shortMessageDefect(uint8_t status, uint8_t data1, uint8_t data2);

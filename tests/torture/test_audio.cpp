@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace torture {
@@ -14,11 +15,24 @@ namespace {
 
 constexpr int32_t kBlock = 512;
 
-// The default program sends one message per pacing interval of the default resolution.
+// The default program sends one message every ceil(S) + 1 samples, with S = (1 - 0.99^(1/128)) ×
+// 128 × sr = 0.0100499543... × sr samples per message, worked out for each rate.
 double messagesPerSecond(float sampleRate) {
-    const auto samplesPerMessage =
-        static_cast<float>((1.0 - std::pow(double{0.99f}, 1.0 / 128)) * sampleRate * 128);
-    return sampleRate / (std::ceil(samplesPerMessage) + 1.0);
+    // clang-format off
+    constexpr std::pair<float, int> kIntervals[] = {
+        {8000.0f, 82},     {11025.0f, 112},   {16000.0f, 162},   {22050.0f, 223},
+        {32000.0f, 323},   {44100.0f, 445},   {48000.0f, 484},   {88200.0f, 888},
+        {96000.0f, 966},   {176400.0f, 1774}, {192000.0f, 1931}, {352800.0f, 3547},
+        {384000.0f, 3861},
+    };
+    // clang-format on
+    for (const auto& [rate, interval] : kIntervals) {
+        if (rate == sampleRate) {
+            return static_cast<double>(sampleRate) / interval;
+        }
+    }
+    ADD_FAILURE() << "no pacing interval worked out for " << sampleRate << " Hz";
+    return 0.0;
 }
 
 void feedSteady(const EffectDriver& effect, float level, int64_t frames) {

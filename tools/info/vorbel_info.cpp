@@ -1,6 +1,5 @@
 // Prints what a host sees of a plug-in library: its identity, record, parameters and programs.
 #include "loader/plugin_host.h"
-#include "loader/quiet_standard_error.h"
 #include "loader/tool_version.h"
 
 #include <cstdio>
@@ -99,11 +98,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vorbel::PluginHost host;
-    vst::AEffect* effect = nullptr;
-    {
-        QuietStandardError quiet;
-        effect = host.open(library->entry());
-    }
+    vst::AEffect* effect = host.open(library->entry());
     if (effect == nullptr) {
         std::fprintf(stderr, "%s: the entry point returned no effect\n", path.c_str());
         return 1;

@@ -1,7 +1,7 @@
-// Keeps what libraries print on standard error out of a tool's output while the plug-in opens:
-// the MIDI libraries beneath the plug-in's hardware port report a missing sound server or
-// sequencer there, which says nothing about the conversion a tool runs. The tool's own messages
-// come after the scope ends.
+// Keeps what a plug-in prints on standard error out of a tool's output for a while: an instance
+// that only serves to try values reports the device errors of a MIDI port that a trial switches
+// on, which say nothing about the conversion a tool runs. The tool's own messages come after the
+// scope ends.
 #pragma once
 
 #if defined(_WIN32)

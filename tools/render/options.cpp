@@ -5,7 +5,9 @@
 #include "loader/tool_version.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 namespace vorbel::render {
@@ -14,6 +16,8 @@ namespace {
 
 // libsndfile reads no file with more.
 constexpr int kMostInputChannels = 1024;
+// More workers than this would only wait for the disk.
+constexpr int kMostJobs = 1024;
 
 int parseInteger(std::string_view option, std::string_view text, int lowest, int highest) {
     int number = 0;
@@ -25,6 +29,19 @@ int parseInteger(std::string_view option, std::string_view text, int lowest, int
                          std::to_string(highest));
     }
     return number;
+}
+
+double parseTempo(std::string_view text) {
+    double tempo = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), tempo);
+    if (error != std::errc() || end != text.data() + text.size() || !(tempo >= kSlowestTempo) ||
+        !(tempo <= kFastestTempo)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", kSlowestTempo, kFastestTempo);
+        throw UsageError("--tempo " + std::string(text) + ": expected beats per minute from " +
+                         range);
+    }
+    return tempo;
 }
 
 void setChannel(RenderOptions& options, std::string_view text) {
@@ -65,6 +82,9 @@ const KnownOption kOptions[] = {
     {"--plot", "", true, [](RenderOptions& o, std::string_view v) { o.plot = v; }},
     {"--plugin", "", true, [](RenderOptions& o, std::string_view v) { o.plugin = v; }},
     {"--program", "", true, setProgram},
+    {"--output-folder", "-d", true,
+     [](RenderOptions& o, std::string_view v) { o.outputFolder = v; }},
+    {"--preset", "", true, [](RenderOptions& o, std::string_view v) { o.preset = v; }},
     {"--set", "", true, addSetting},
     {"--raw", "", true, addRawSetting},
     {"--channel", "", true, setChannel},
@@ -72,8 +92,17 @@ const KnownOption kOptions[] = {
      [](RenderOptions& o, std::string_view v) {
          o.blockSize = parseInteger("--block", v, 1, kLargestBlock);
      }},
+    {"--tempo", "", true, [](RenderOptions& o, std::string_view v) { o.tempo = parseTempo(v); }},
+    {"--ppq", "", true,
+     [](RenderOptions& o, std::string_view v) {
+         o.ticksPerQuarter = parseInteger("--ppq", v, 1, kMostTicksPerQuarter);
+     }},
+    {"--jobs", "-j", true,
+     [](RenderOptions& o, std::string_view v) { o.jobs = parseInteger("-j", v, 1, kMostJobs); }},
+    {"--thin", "", false, [](RenderOptions& o, std::string_view) { o.thin = true; }},
     {"--dump", "", false, [](RenderOptions& o, std::string_view) { o.dump = true; }},
     {"--list", "", false, [](RenderOptions& o, std::string_view) { o.list = true; }},
+    {"--list-presets", "", false, [](RenderOptions& o, std::string_view) { o.listPresets = true; }},
     {"--force", "-f", false, [](RenderOptions& o, std::string_view) { o.force = true; }},
     {"--help", "-h", false, [](RenderOptions& o, std::string_view) { o.help = true; }},
     {"--version", "", false, [](RenderOptions& o, std::string_view) { o.version = true; }},
@@ -88,31 +117,65 @@ const KnownOption* findOption(std::string_view name) {
     return nullptr;
 }
 
-void addInput(RenderOptions& options, const std::string& argument) {
-    if (!options.input.empty()) {
-        throw UsageError("more than one input file: " + options.input + " and " + argument);
-    }
-    options.input = argument;
-}
-
 bool samePath(const std::string& a, const std::string& b) {
     return std::filesystem::path(a).lexically_normal() ==
            std::filesystem::path(b).lexically_normal();
 }
 
+// Two inputs must not end in one MIDI file: the second would replace the first.
+void refuseSharedOutputs(const RenderOptions& options) {
+    std::map<std::string, const std::string*> writers;
+    for (const std::string& input : options.inputs) {
+        const std::string output =
+            std::filesystem::path(defaultOutputFor(input, options.outputFolder))
+                .lexically_normal()
+                .string();
+        const auto [earlier, added] = writers.emplace(output, &input);
+        if (!added) {
+            throw UsageError(*earlier->second + " and " + input + " would both be written to " +
+                             output);
+        }
+    }
+}
+
+void checkSeveralInputs(const RenderOptions& options) {
+    for (const std::string& input : options.inputs) {
+        if (input == kStandardStream) {
+            throw UsageError("standard input (-) can only be the one input of a run");
+        }
+    }
+    if (!options.output.empty()) {
+        throw UsageError("-o names the file of one input; for " +
+                         std::to_string(options.inputs.size()) +
+                         " inputs give a folder with -d, or none to write each beside its input");
+    }
+    if (!options.plot.empty() || options.dump || options.list) {
+        throw UsageError("--plot, --dump and --list take one input file");
+    }
+    refuseSharedOutputs(options);
+}
+
 void checkCombination(const RenderOptions& options) {
     const bool writesSomething = !options.output.empty() || !options.plot.empty() || options.dump;
-    if (options.input.empty()) {
-        if (!options.list) {
+    if (options.inputs.empty()) {
+        if (!options.list && !options.listPresets) {
             throw UsageError("no input file given (try --help)");
         }
-        if (writesSomething) {
-            throw UsageError("-o, --plot and --dump need an input file");
+        if (writesSomething || !options.outputFolder.empty()) {
+            throw UsageError("-o, -d, --plot and --dump need an input file");
         }
         return;
     }
-    if (!writesSomething && !options.list) {
-        throw UsageError("nothing to write: give -o FILE.mid, --plot FILE.svg or --dump");
+    if (!options.output.empty() && !options.outputFolder.empty()) {
+        throw UsageError("-o and -d both say where the file goes: give one of them");
+    }
+    if (options.inputs.size() > 1) {
+        checkSeveralInputs(options);
+        return;
+    }
+    if (options.inputs.front() == kStandardStream && options.output.empty() && !options.dump &&
+        options.plot.empty() && !options.list) {
+        throw UsageError("standard input (-) has no name to write NAME.mid beside: give -o");
     }
     const int toStandardOutput = (options.output == kStandardStream ? 1 : 0) +
                                  (options.plot == kStandardStream ? 1 : 0) + (options.dump ? 1 : 0);
@@ -134,7 +197,7 @@ RenderOptions parseOptions(std::span<const std::string> args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& argument = args[i];
         if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-            addInput(options, argument);
+            options.inputs.push_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -170,23 +233,45 @@ RenderOptions parseOptions(std::span<const std::string> args) {
     return options;
 }
 
-std::string usageText() {
-    return std::string(R"(Usage: vorbel-render INPUT -o OUTPUT.mid [options]
-       vorbel-render --list [INPUT] [settings]
+std::string defaultOutputFor(const std::string& input, const std::string& outputFolder) {
+    std::filesystem::path output(input);
+    output.replace_extension(".mid");
+    if (!outputFolder.empty()) {
+        output = std::filesystem::path(outputFolder) / output.filename();
+    }
+    return output.string();
+}
 
-Converts an audio file into a Standard MIDI File with the vorbel plug-in, exactly as a host
-would run it, and prints a summary of what the plug-in sent. INPUT "-" is standard input.
+std::string usageText() {
+    return std::string(R"(Usage: vorbel-render [options] FILE...
+       vorbel-render INPUT -o OUTPUT.mid [options]
+       vorbel-render --list [INPUT] [settings]
+       vorbel-render --list-presets
+
+Converts audio files into Standard MIDI Files with the vorbel plug-in, exactly as a host would
+run it, and prints a summary of what the plug-in sent: in full for one input, one line a file
+and a total for several. INPUT "-" is standard input.
 
 Output:
-  -o, --output FILE.mid   write the messages as a Standard MIDI File (format 0); "-" sends it
+  (none)                  write NAME.mid beside each input FILE
+  -d, --output-folder DIR write NAME.mid of each input into DIR (made when missing)
+  -o, --output FILE.mid   write the one input's messages to FILE.mid (format 0); "-" sends it
                           to standard output, and the summary goes to standard error
-  --plot FILE.svg         draw the input level and the messages on one time axis ("-" as -o)
-  --dump                  print every message: time in seconds, bytes, meaning
-  --list                  print the parameters after the settings are applied
+  --plot FILE.svg         draw the input level and the messages on one time axis ("-" as -o;
+                          one input)
+  --dump                  print every message: time in seconds, bytes, meaning (one input)
+  --list                  print the parameters after the settings are applied (one input)
+  --thin                  leave out messages that change nothing: a repeat of the last one of
+                          its kind on its channel, a note-off for a key that is not sounding,
+                          and all-notes-off on a channel with no note-on since the last
   -f, --force             replace an output file even when it is read-only
+  -j, --jobs N            convert N files at once (default: one per processor core)
 
 Settings, applied in this order:
   --program N             select program N of the plug-in first
+  --preset NAME|FILE      apply a preset: a file of settings, one a line (NAME=VALUE as --set
+                          takes it, or --raw NAME=VALUE), or the name of one that comes with the
+                          tool (see --list-presets)
   --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg") or its
                           index; VALUE as the plug-in shows it, in its unit: a text ("note",
                           "saw up", "[11] Expression Controller", "11") or a number
@@ -194,6 +279,13 @@ Settings, applied in this order:
                           A number is set to the nearest the plug-in shows, with a warning
                           when that differs. Everything --list prints is taken back. Repeatable.
   --raw NAME=VALUE        set a parameter to the host value VALUE, a number from 0 to 1
+  --list-presets          print the presets that come with the tool
+
+Grid of the MIDI file:
+  --tempo BPM             the tempo the file declares (default 120), so that its bars meet the
+                          song's in a DAW
+  --ppq N                 ticks per quarter note (default 960, more below 31.25 bpm: every
+                          message lies within 1 ms of its sample)
 
 Input:
   --channel N|mix         the channel the plug-in hears (default 1), or the average of all
@@ -209,6 +301,7 @@ Times: )" + kMessageTiming +
 Messages that the plug-in sends while it is opened and the settings are applied, before any
 audio, answer the set-up, not the input: they are left out of the file and counted in the
 summary. The all-notes-off it sends when it is closed comes last, at the end of the input.
+A file that fails is reported, and the other files are still converted.
 
   -h, --help              print this and stop
   --version               print the version and stop

@@ -3,8 +3,6 @@
 #include "render/options.h"
 #include "render/render_error.h"
 
-#include "loader/quiet_standard_error.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -37,10 +35,7 @@ std::unique_ptr<PluginLibrary> loadLibrary(const std::string& path) {
 PluginSession::PluginSession(const std::string& libraryPath)
     : libraryPath_(libraryPath), library_(loadLibrary(libraryPath)) {
     host_.onMidi([this](const ReceivedMidi& midi) { received(midi); });
-    {
-        QuietStandardError quiet;
-        effect_ = host_.open(library_->entry());
-    }
+    effect_ = host_.open(library_->entry());
     if (effect_ == nullptr) {
         throw RenderError(libraryPath_ +
                           ": the plug-in refused to open (its entry point gave no effect)");

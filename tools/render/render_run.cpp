@@ -1,13 +1,16 @@
 #include "render/render_run.h"
 
 #include "render/audio_input.h"
+#include "render/batch_run.h"
 #include "render/event_dump.h"
+#include "render/message_thinner.h"
 #include "render/options.h"
 #include "render/parameter_list.h"
 #include "render/parameter_settings.h"
 #include "render/plot_recorder.h"
 #include "render/plugin_locator.h"
 #include "render/plugin_session.h"
+#include "render/presets.h"
 #include "render/progress_bar.h"
 #include "render/render_error.h"
 #include "render/render_summary.h"
@@ -64,10 +67,10 @@ bool dumpStillWanted(EventDump* dump, bool writesFiles) {
 
 // Answers false when the run stopped early because nothing of it was wanted any more.
 bool renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotRecorder* plot,
-                 EventDump* dump, bool writesFiles) {
+                 EventDump* dump, bool writesFiles, bool showProgress) {
     const double seconds = static_cast<double>(input.frames()) / input.sampleRate();
     ProgressBar progress(stderr, input.frames(),
-                         wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
+                         showProgress && wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
     std::vector<float> chunk(AudioInput::kReadFrames);
     const auto block = static_cast<size_t>(blockSize);
     while (const size_t got = input.read(chunk)) {
@@ -95,14 +98,15 @@ std::string fileName(const std::string& path) {
 
 // The files asked for, refused or created (as temporary files) before any work is done.
 struct Outputs {
-    explicit Outputs(const RenderOptions& options) {
-        if (!options.output.empty()) {
-            refuseAsOutput(options.input, options.output);
-            midi.emplace(options.output, options.force);
+    Outputs(const std::string& input, const std::string& midiPath, const std::string& plotPath,
+            bool force) {
+        if (!midiPath.empty()) {
+            refuseAsOutput(input, midiPath);
+            midi.emplace(midiPath, force);
         }
-        if (!options.plot.empty()) {
-            refuseAsOutput(options.input, options.plot);
-            plot.emplace(options.plot, options.force);
+        if (!plotPath.empty()) {
+            refuseAsOutput(input, plotPath);
+            plot.emplace(plotPath, force);
         }
     }
 
@@ -134,14 +138,17 @@ struct Outputs {
     std::optional<SafeOutputFile> plot;
 };
 
-// Everything the messages go to, as the options ask.
+// Everything the messages go to, as the options ask; with --thin they pass the thinner first,
+// so that the dump and the summary show what the file holds.
 struct Sinks {
-    Sinks(const RenderOptions& options, const Outputs& outputs, int sampleRate) {
+    Sinks(const RenderOptions& options, const Outputs& outputs, int sampleRate,
+          const std::string& input, bool detailed) {
         if (outputs.midi) {
-            midi.emplace(outputs.midi->file(), sampleRate, fileName(options.input));
+            midi.emplace(outputs.midi->file(), sampleRate, fileName(input),
+                         midiGridFor(options.tempo, options.ticksPerQuarter));
             all.attach(*midi);
         }
-        if (options.dump) {
+        if (detailed && options.dump) {
             dump.emplace(stdout, sampleRate);
             all.attach(*dump);
         }
@@ -150,15 +157,21 @@ struct Sinks {
             all.attach(*plot);
         }
         all.attach(summary);
+        if (options.thin) {
+            thinner.emplace(all);
+        }
     }
     Sinks(const Sinks&) = delete;
     Sinks& operator=(const Sinks&) = delete;
+
+    MessageSink& entry() { return thinner ? static_cast<MessageSink&>(*thinner) : all; }
 
     MessageFanOut all;
     std::optional<SmfWriter> midi;
     std::optional<EventDump> dump;
     std::optional<PlotRecorder> plot;
     RenderSummary summary;
+    std::optional<MessageThinner> thinner;
 };
 
 void printList(std::FILE* out, const PluginSession& session, int sampleRate, bool withInput) {
@@ -176,60 +189,68 @@ std::string plotTitle(const std::string& input, const AudioInput& audio, const P
     return title;
 }
 
-int run(std::span<const std::string> args, const std::filesystem::path& executable) {
-    const RenderOptions options = parseOptions(args);
-    if (options.help || options.version) {
-        std::fputs(options.help ? usageText().c_str() : (versionText() + "\n").c_str(), stdout);
-        return 0;
+// A reader that took what it wanted (--list | head) is no failure.
+void checkListWritten(std::FILE* report) {
+    const int error = writeError(report);
+    if (error != 0 && error != EPIPE) {
+        throw standardOutputError(error);
     }
-    stopOnSignals();
-    if (options.output == kStandardStream && isatty(STDOUT_FILENO) != 0) {
-        throw UsageError("-o -: standard output is a terminal; send the MIDI file into a pipe or "
-                         "a file");
-    }
-    // Standard output carries a file, so everything else goes beside it.
-    std::FILE* report =
-        options.output == kStandardStream || options.plot == kStandardStream ? stderr : stdout;
-    std::optional<AudioInput> input;
-    if (!options.input.empty()) {
-        input.emplace(options.input, options.channel);
-    }
-    Outputs outputs(options);
+}
 
-    PluginSession session(options.plugin.empty() ? findPluginNextTo(executable) : options.plugin);
-    const int sampleRate = input ? input->sampleRate() : kListingSampleRate;
+void makeFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw RenderError(folder + ": the output folder cannot be made (" + error.message() + ")");
+    }
+}
+
+struct Conversion {
+    const RenderOptions& options;
+    std::string plugin;
+    // Where the summary and the list go: beside a MIDI file or plot on standard output.
+    std::FILE* report;
+};
+
+// Converts one input into the files the options ask for. Only a detailed conversion (the one
+// input of a run) dumps, lists, shows progress, warns about settings and prints the whole
+// summary; a batch has tried the settings once before and prints one line a file itself.
+ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool detailed) {
+    const RenderOptions& options = conversion.options;
+    AudioInput input(file.input, options.channel);
+    Outputs outputs(file.input, file.output, detailed ? options.plot : std::string(),
+                    options.force);
+    PluginSession session(conversion.plugin);
+    const int sampleRate = input.sampleRate();
     session.setSampleRate(sampleRate);
     session.setBlockSize(options.blockSize);
-    const std::vector<int> applied = applySettings(session, options, stderr);
+    const std::vector<int> applied = applySettings(session, options, detailed ? stderr : nullptr);
     stopIfAsked();
-    Sinks sinks(options, outputs, sampleRate);
-    session.start(sinks.all);
+    Sinks sinks(options, outputs, sampleRate, file.input, detailed);
+    session.start(sinks.entry());
 
-    const bool renders = outputs.midi || outputs.plot || options.dump;
-    if (options.list) {
-        printList(report, session, sampleRate, input.has_value());
+    const bool renders = outputs.midi || outputs.plot || sinks.dump;
+    if (detailed && options.list) {
+        printList(conversion.report, session, sampleRate, true);
         if (!renders) {
-            // A reader that took what it wanted (--list | head) is no failure.
-            const int error = writeError(report);
-            if (error != 0 && error != EPIPE) {
-                throw standardOutputError(error);
-            }
-            return 0;
+            checkListWritten(conversion.report);
+            return {};
         }
-        std::fprintf(report, "\n");
+        std::fprintf(conversion.report, "\n");
     }
 
     EventDump* dump = sinks.dump ? &*sinks.dump : nullptr;
     const bool writesFiles = outputs.midi || outputs.plot;
-    if (!renderInput(*input, session, options.blockSize, sinks.plot ? &*sinks.plot : nullptr, dump,
-                     writesFiles)) {
-        return 0;
+    if (!renderInput(input, session, options.blockSize, sinks.plot ? &*sinks.plot : nullptr, dump,
+                     writesFiles, detailed)) {
+        return {};
     }
     RunFacts facts;
     facts.settings = settingTexts(session, applied);
     facts.program = programText(session);
+    facts.preset = options.preset;
     session.close();
-    sinks.all.finish(session.framesProcessed());
+    sinks.entry().finish(session.framesProcessed());
     if (dump != nullptr) {
         dump->flush();
         dumpStillWanted(dump, writesFiles);
@@ -238,8 +259,8 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
         const std::string settings =
             facts.settings.empty() ? "" : "; " + joinedTexts(facts.settings);
         writeSvg(outputs.plot->file(), *sinks.plot,
-                 {plotTitle(options.input, *input, *sinks.plot),
-                  "program " + facts.program + settings, sampleRate});
+                 {plotTitle(file.input, input, *sinks.plot), "program " + facts.program + settings,
+                  sampleRate});
     }
     stopIfAsked();
     // What went to standard output must have arrived, or nothing is written; a reader that
@@ -251,19 +272,137 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
     }
     facts.written = outputs.publish();
 
+    const ConvertedFile converted{static_cast<double>(session.framesProcessed()) / sampleRate,
+                                  sinks.summary.messagesInFile(),
+                                  sinks.thinner ? sinks.thinner->dropped() : 0};
     // The reader of the dump went away, and the summary would have followed it there.
-    if (dump != nullptr && dump->readerStopped()) {
-        return 0;
+    if (!detailed || (dump != nullptr && dump->readerStopped())) {
+        return converted;
     }
-    facts.input = input->shownName();
+    facts.input = input.shownName();
     facts.sampleRate = sampleRate;
-    facts.channelHeard = input->channelHeard();
+    facts.channelHeard = input.channelHeard();
     facts.frames = session.framesProcessed();
     facts.blockSize = options.blockSize;
     facts.plugin = session.libraryPath();
     facts.messagesBeforeAudio = session.messagesBeforeAudio();
-    sinks.summary.print(report, facts);
+    if (sinks.midi) {
+        facts.grid = midiGridFor(options.tempo, options.ticksPerQuarter);
+    }
+    facts.thinned = options.thin;
+    facts.dropped = converted.dropped;
+    sinks.summary.print(conversion.report, facts);
+    return converted;
+}
+
+// An instance set as the options say, at the rate of no particular input. Settings the plug-in
+// does not have are the same mistake for every file, so a batch tries them on one first.
+std::unique_ptr<PluginSession> settledSession(const Conversion& conversion) {
+    auto session = std::make_unique<PluginSession>(conversion.plugin);
+    session->setSampleRate(kListingSampleRate);
+    session->setBlockSize(conversion.options.blockSize);
+    applySettings(*session, conversion.options, stderr);
+    return session;
+}
+
+int listOnly(const Conversion& conversion) {
+    printList(conversion.report, *settledSession(conversion), kListingSampleRate, false);
+    checkListWritten(conversion.report);
     return 0;
+}
+
+void printPresets(const std::filesystem::path& folder) {
+    const std::vector<PresetInfo> presets = findPresets(folder);
+    if (presets.empty()) {
+        std::printf("no presets in %s\n", folder.string().c_str());
+        return;
+    }
+    size_t width = 0;
+    for (const PresetInfo& preset : presets) {
+        width = std::max(width, preset.name.size());
+    }
+    std::printf("presets in %s (--preset NAME):\n", folder.string().c_str());
+    for (const PresetInfo& preset : presets) {
+        std::printf("  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(),
+                    preset.description.c_str());
+    }
+}
+
+// The preset's settings come before the command line's own, which may change them again.
+RenderOptions withPreset(const RenderOptions& options, const std::filesystem::path& executable) {
+    RenderOptions effective = options;
+    if (!options.preset.empty()) {
+        effective.settings = readPreset(options.preset, presetFolderFor(executable));
+        effective.settings.insert(effective.settings.end(), options.settings.begin(),
+                                  options.settings.end());
+    }
+    return effective;
+}
+
+// The length of a file's audio, near enough to order a batch by; 0 when it cannot be read.
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// -o, or NAME.mid beside the input (or in -d) unless only a plot, dump or list is asked for.
+std::string singleOutput(const RenderOptions& options) {
+    if (!options.output.empty()) {
+        return options.output;
+    }
+    const bool asksForOthers = !options.plot.empty() || options.dump || options.list;
+    return asksForOthers && options.outputFolder.empty()
+               ? std::string()
+               : defaultOutputFor(options.inputs.front(), options.outputFolder);
+}
+
+int run(std::span<const std::string> args, const std::filesystem::path& executable) {
+    const RenderOptions parsed = parseOptions(args);
+    if (parsed.help || parsed.version) {
+        std::fputs(parsed.help ? usageText().c_str() : (versionText() + "\n").c_str(), stdout);
+        return 0;
+    }
+    if (parsed.listPresets) {
+        printPresets(presetFolderFor(executable));
+        if (parsed.inputs.empty() && !parsed.list) {
+            checkListWritten(stdout);
+            return 0;
+        }
+    }
+    const RenderOptions options = withPreset(parsed, executable);
+    stopOnSignals();
+    if (options.output == kStandardStream && isatty(STDOUT_FILENO) != 0) {
+        throw UsageError("-o -: standard output is a terminal; send the MIDI file into a pipe or "
+                         "a file");
+    }
+    // Standard output carries a file, so everything else goes beside it.
+    std::FILE* report =
+        options.output == kStandardStream || options.plot == kStandardStream ? stderr : stdout;
+    const Conversion conversion{
+        options, options.plugin.empty() ? findPluginNextTo(executable) : options.plugin, report};
+    if (options.inputs.empty()) {
+        return listOnly(conversion);
+    }
+    if (!options.outputFolder.empty()) {
+        makeFolder(options.outputFolder);
+    }
+    if (options.inputs.size() == 1) {
+        convert(conversion, {options.inputs.front(), singleOutput(options)}, true);
+        return 0;
+    }
+    settledSession(conversion);
+    std::vector<BatchFile> files;
+    for (const std::string& input : options.inputs) {
+        files.push_back({input, defaultOutputFor(input, options.outputFolder)});
+    }
+    // The longest first, so that no long file is started last while the other workers idle.
+    std::stable_sort(files.begin(), files.end(), [](const BatchFile& a, const BatchFile& b) {
+        return sizeOf(a.input) > sizeOf(b.input);
+    });
+    return runBatch(
+        files, options.jobs.value_or(availableCores()),
+        [&](const BatchFile& file) { return convert(conversion, file, false); }, stdout, stderr);
 }
 
 } // namespace

@@ -114,11 +114,23 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
                  durationText(static_cast<double>(facts.frames) / rate).c_str(), facts.sampleRate,
                  facts.channelHeard.c_str());
     std::fprintf(out, "plug-in    %s, program %s\n", facts.plugin.c_str(), facts.program.c_str());
+    if (!facts.preset.empty()) {
+        std::fprintf(out, "preset     %s\n", facts.preset.c_str());
+    }
     if (!facts.settings.empty()) {
         std::fprintf(out, "settings   %s\n", joinedTexts(facts.settings).c_str());
     }
     std::fprintf(out, "timing     blocks of %d samples (%s): %s\n", facts.blockSize,
                  format("%.2f ms", 1000.0 * facts.blockSize / rate).c_str(), kMessageTiming);
+    if (facts.grid) {
+        const double tick = 1000.0 * facts.grid->tickSeconds();
+        std::fprintf(out,
+                     "grid       %s bpm, %d ticks per quarter note: a tick is %s, so every "
+                     "message lies within %s of its sample\n",
+                     format("%g", facts.grid->beatsPerMinute()).c_str(),
+                     facts.grid->ticksPerQuarter, format("%.3f ms", tick).c_str(),
+                     format("%.3f ms", tick / 2).c_str());
+    }
 
     if (messagesInFile_ == 0) {
         std::fprintf(out, "messages   none\n");
@@ -147,6 +159,10 @@ void RenderSummary::print(std::FILE* out, const RunFacts& facts) const {
                      "before any audio (%s): they answer the set-up, not the input\n",
                      static_cast<unsigned long long>(beforeAudio), beforeAudio == 1 ? "" : "s",
                      kindsText(facts.messagesBeforeAudio).c_str());
+    }
+    if (facts.thinned) {
+        std::fprintf(out, "left out   %llu that changed nothing (--thin)\n",
+                     static_cast<unsigned long long>(facts.dropped));
     }
     const KindTally& invalid = tallies_.back();
     if (invalid.count > 0) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "render/message_sink.h"
+#include "render/smf_writer.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +22,22 @@ struct RunFacts {
     int blockSize = 0;
     std::string plugin;
     std::string program;
+    // --preset as given; its settings are among the settings.
+    std::string preset;
     std::vector<std::string> settings;
     KindCounts messagesBeforeAudio{};
     std::vector<std::string> written;
+    // The MIDI file's grid, when one was written.
+    std::optional<MidiGrid> grid;
+    bool thinned = false;
+    uint64_t dropped = 0;
 };
 
 class RenderSummary final : public MessageSink {
 public:
     void add(const TimedMessage& message) noexcept override;
     void print(std::FILE* out, const RunFacts& facts) const;
+    uint64_t messagesInFile() const { return messagesInFile_; }
 
 private:
     struct KindTally {

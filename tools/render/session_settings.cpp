@@ -18,8 +18,8 @@ struct AppliedValue {
 // plug-in: the bytes of its last message, an opened MIDI port, all-notes-off sent, a restarted
 // oscillator. The trials run on a fresh instance, set up like the one that renders so far, and
 // the instance that renders gets only the settings, as from a host.
-// What the MIDI libraries beneath the trial instance's port print about a missing sound server
-// while its ports are tried says nothing about the run.
+// What the trial instance reports of the MIDI ports that its trials switch on says nothing about
+// the run.
 ResolvedSetting resolveOnTrialInstance(const PluginSession& session, const RenderOptions& options,
                                        const std::vector<AppliedValue>& applied,
                                        const ParameterSetting& setting) {
@@ -56,7 +56,7 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
             setting.raw ? resolveSetting(session, setting)
                         : resolveOnTrialInstance(session, options, applied, setting);
         session.setParameterValue(resolved.index, resolved.value);
-        if (!resolved.warning.empty()) {
+        if (!resolved.warning.empty() && warnings != nullptr) {
             std::fprintf(warnings, "vorbel-render: %s\n", resolved.warning.c_str());
         }
         applied.push_back({resolved.index, resolved.value});

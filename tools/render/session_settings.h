@@ -11,8 +11,8 @@
 namespace vorbel::render {
 
 // Selects --program, then applies every --set and --raw in order; answers the indices set.
-// A setting set to a text other than the one asked gets a line on warnings. Throws UsageError
-// for programs and parameters the plug-in lacks and for values it shows nothing near.
+// A setting set to a text other than the one asked gets a line on warnings (when not null). Throws
+// UsageError for programs and parameters the plug-in lacks and for values it shows nothing near.
 std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
                                std::FILE* warnings);
 

@@ -3,6 +3,7 @@
 #include "render/render_error.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorbel::render {
 
@@ -13,8 +14,6 @@ constexpr uint8_t kMetaText = 0x01;
 constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTempo = 0x51;
-constexpr uint64_t kTicksPerSecond =
-    uint64_t{SmfWriter::kTicksPerQuarter} * 1000000 / SmfWriter::kMicrosecondsPerQuarter;
 // A track name longer than this says nothing more and would need a longer length field.
 constexpr size_t kLongestTrackName = 127;
 
@@ -39,18 +38,33 @@ VariableLength variableLength(uint32_t value) {
     return encoded;
 }
 
-uint64_t SmfWriter::ticksAt(uint64_t frame, int sampleRate) {
-    const uint64_t rate = static_cast<uint64_t>(sampleRate);
-    return (frame * kTicksPerSecond * 2 + rate) / (2 * rate);
+MidiGrid midiGridFor(double tempo, std::optional<int> ticksPerQuarter) {
+    const auto microseconds = static_cast<uint32_t>(std::lround(60e6 / tempo));
+    if (ticksPerQuarter) {
+        return {microseconds, static_cast<uint16_t>(*ticksPerQuarter)};
+    }
+    const double quarterSeconds = microseconds / 1e6;
+    const double multiple =
+        std::ceil(quarterSeconds / kLongestDefaultTickSeconds / kBaseTicksPerQuarter);
+    return {microseconds, static_cast<uint16_t>(kBaseTicksPerQuarter * std::max(multiple, 1.0))};
 }
 
-SmfWriter::SmfWriter(std::FILE* file, int sampleRate, const std::string& trackName)
-    : file_(file), sampleRate_(sampleRate) {
+uint64_t SmfWriter::ticksAt(uint64_t frame, int sampleRate, MidiGrid grid) {
+    // frame / rate seconds, in quarters of microsecondsPerQuarter, in ticks: exact in 128 bits
+    // for any length of input, rounded to the nearest tick.
+    __extension__ using Wide = unsigned __int128;
+    const Wide numerator = Wide{frame} * 1000000u * grid.ticksPerQuarter;
+    const Wide denominator = Wide{static_cast<uint64_t>(sampleRate)} * grid.microsecondsPerQuarter;
+    return static_cast<uint64_t>((2 * numerator + denominator) / (2 * denominator));
+}
+
+SmfWriter::SmfWriter(std::FILE* file, int sampleRate, const std::string& trackName, MidiGrid grid)
+    : file_(file), sampleRate_(sampleRate), grid_(grid) {
     std::fputs("MThd", file_);
     putBigEndian(file_, 6, 4);
     putBigEndian(file_, 0, 2); // format 0: one track
     putBigEndian(file_, 1, 2);
-    putBigEndian(file_, kTicksPerQuarter, 2);
+    putBigEndian(file_, grid_.ticksPerQuarter, 2);
     std::fputs("MTrk", file_);
     trackLengthPosition_ = std::ftell(file_);
     putBigEndian(file_, 0, 4);
@@ -64,9 +78,9 @@ SmfWriter::SmfWriter(std::FILE* file, int sampleRate, const std::string& trackNa
     const uint8_t tempo[] = {kMeta,
                              kMetaTempo,
                              3,
-                             static_cast<uint8_t>(kMicrosecondsPerQuarter >> 16),
-                             static_cast<uint8_t>((kMicrosecondsPerQuarter >> 8) & 0xFF),
-                             static_cast<uint8_t>(kMicrosecondsPerQuarter & 0xFF)};
+                             static_cast<uint8_t>(grid_.microsecondsPerQuarter >> 16),
+                             static_cast<uint8_t>((grid_.microsecondsPerQuarter >> 8) & 0xFF),
+                             static_cast<uint8_t>(grid_.microsecondsPerQuarter & 0xFF)};
     writeBytes(tempo, sizeof tempo);
 }
 
@@ -94,12 +108,12 @@ void SmfWriter::add(const TimedMessage& message) noexcept {
     if (kindOf(message.bytes) == MessageKind::invalid) {
         return;
     }
-    writeDelta(ticksAt(message.frame, sampleRate_));
+    writeDelta(ticksAt(message.frame, sampleRate_, grid_));
     writeBytes(message.bytes.data(), static_cast<size_t>(messageLength(message.bytes[0])));
 }
 
 void SmfWriter::finish(uint64_t endFrame) {
-    writeDelta(ticksAt(endFrame, sampleRate_));
+    writeDelta(ticksAt(endFrame, sampleRate_, grid_));
     const uint8_t endOfTrack[] = {kMeta, kMetaEndOfTrack, 0};
     writeBytes(endOfTrack, sizeof endOfTrack);
     if (trackLength_ > UINT32_MAX) {

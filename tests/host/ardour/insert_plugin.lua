@@ -8,7 +8,8 @@
 --   VORBEL_SESSION   a folder for a session of the run's own
 --   VORBEL_RATE      the JACK server's sample rate
 --   VORBEL_SETTINGS  parameter values to set, "index=value,index=value"
---   VORBEL_PLAY      a command with two %s for the track's audio input and MIDI output ports
+--   VORBEL_PLAY      a command with three %s: the audio track's input, its MIDI output and the
+--                    MIDI output of the MIDI track it feeds
 
 local function env(name) return os.getenv(name) or "" end
 local function fail(...)
@@ -65,12 +66,23 @@ for index, value in string.gmatch(env("VORBEL_SETTINGS"), "(%d+)=([%d.]+)") do
 	end
 end
 
--- What arrives at the track's input is played whatever the transport does.
-track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+-- The user's next step: a MIDI track that the audio track's MIDI output feeds.
+local midi = ARDOUR.DataType("midi")
+local notes = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(midi, 1), true,
+	ARDOUR.PluginInfo(), nil, nil, 1, "notes", ARDOUR.PresentationInfo.max_order,
+	ARDOUR.TrackMode.Normal, false, false):front()
+if track:output():midi(0):connect(notes:input():midi(0):name()) ~= 0 then
+	fail("the audio track's MIDI output cannot be connected to the MIDI track")
+end
+
+-- What arrives at a track's input is played whatever the transport does.
+for _, monitored in ipairs({track, notes}) do
+	monitored:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+end
 Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
 sleep(0.3)
-local command = string.format(env("VORBEL_PLAY"),
-	client .. ":" .. track:input():audio(0):name(), client .. ":" .. track:output():midi(0):name())
+local command = string.format(env("VORBEL_PLAY"), client .. ":" .. track:input():audio(0):name(),
+	client .. ":" .. track:output():midi(0):name(), client .. ":" .. notes:output():midi(0):name())
 local played = os.execute(command)
 Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
 sleep(0.2)

@@ -3,10 +3,10 @@
 // them on either side of the host within the same cycle, so a message that the host sends while it
 // processes the file's sample k arrives k frames after the file's first sample went out.
 //
-// Usage: jack_play_record PLAY-PORT RECORD-PORT AUDIO-FILE EVENTS-FILE
-// Writes one line per MIDI message to EVENTS-FILE: its frame counted from the file's first
-// sample, then its bytes in hexadecimal. A second of silence follows the file, so that what the
-// host sends late is caught.
+// Usage: jack_play_record AUDIO-FILE EVENTS-FILE PLAY-PORT RECORD-PORT...
+// Writes one line per MIDI message to EVENTS-FILE: the number of the record port it came from
+// (1 for the first), its frame counted from the file's first sample, then its bytes in
+// hexadecimal. A second of silence follows the file, so that what the host sends late is caught.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <sndfile.h>
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,7 @@ constexpr std::size_t eventCapacity = 1 << 16;
 constexpr std::size_t bytesKept = 3;
 
 struct RecordedEvent {
+    std::size_t port;
     jack_nframes_t frame;
     std::size_t size;
     std::array<unsigned char, bytesKept> bytes;
@@ -34,7 +36,7 @@ struct Rig {
     std::vector<float> audio;
     jack_nframes_t tail = 0;
     jack_port_t* playPort = nullptr;
-    jack_port_t* recordPort = nullptr;
+    std::vector<jack_port_t*> recordPorts;
     jack_client_t* player = nullptr;
     jack_client_t* recorder = nullptr;
 
@@ -71,10 +73,8 @@ int play(jack_nframes_t frames, void* argument) {
     return 0;
 }
 
-int record(jack_nframes_t frames, void* argument) {
-    Rig& rig = *static_cast<Rig*>(argument);
-    void* buffer = jack_port_get_buffer(rig.recordPort, frames);
-    const jack_nframes_t cycleStart = jack_last_frame_time(rig.recorder);
+void recordPort(Rig& rig, std::size_t port, jack_nframes_t frames, jack_nframes_t cycleStart) {
+    void* buffer = jack_port_get_buffer(rig.recordPorts[port], frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
     for (uint32_t index = 0; index < count; ++index) {
         jack_midi_event_t event;
@@ -87,12 +87,21 @@ int record(jack_nframes_t frames, void* argument) {
             continue;
         }
         RecordedEvent& kept = rig.events[slot];
+        kept.port = port;
         kept.frame = cycleStart + event.time;
         kept.size = event.size;
         for (std::size_t byte = 0; byte < bytesKept; ++byte) {
             kept.bytes[byte] = byte < event.size ? event.buffer[byte] : 0;
         }
         rig.eventCount.store(slot + 1);
+    }
+}
+
+int record(jack_nframes_t frames, void* argument) {
+    Rig& rig = *static_cast<Rig*>(argument);
+    const jack_nframes_t cycleStart = jack_last_frame_time(rig.recorder);
+    for (std::size_t port = 0; port < rig.recordPorts.size(); ++port) {
+        recordPort(rig, port, frames, cycleStart);
     }
     return 0;
 }
@@ -129,10 +138,15 @@ jack_client_t* openClient(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s PLAY-PORT RECORD-PORT AUDIO-FILE EVENTS-FILE\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s AUDIO-FILE EVENTS-FILE PLAY-PORT RECORD-PORT...\n",
+                     argv[0]);
         return 2;
     }
+    const char* audioFile = argv[1];
+    const char* eventsFile = argv[2];
+    const char* playTo = argv[3];
+    const std::vector<const char*> recordFrom(argv + 4, argv + argc);
     Rig rig;
     rig.player = openClient("vorbel-player");
     rig.recorder = openClient("vorbel-recorder");
@@ -141,24 +155,34 @@ int main(int argc, char** argv) {
     }
     const jack_nframes_t rate = jack_get_sample_rate(rig.player);
     rig.tail = rate;
-    if (!readMono(argv[3], rig, rate)) {
+    if (!readMono(audioFile, rig, rate)) {
         return 1;
     }
     rig.playPort =
         jack_port_register(rig.player, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-    rig.recordPort =
-        jack_port_register(rig.recorder, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    bool registered = rig.playPort != nullptr;
+    for (std::size_t port = 0; port < recordFrom.size(); ++port) {
+        const std::string name = "in_" + std::to_string(port + 1);
+        rig.recordPorts.push_back(jack_port_register(rig.recorder, name.c_str(),
+                                                     JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0));
+        registered = registered && rig.recordPorts.back() != nullptr;
+    }
     jack_set_process_callback(rig.player, play, &rig);
     jack_set_process_callback(rig.recorder, record, &rig);
-    if (rig.playPort == nullptr || rig.recordPort == nullptr || jack_activate(rig.player) != 0 ||
-        jack_activate(rig.recorder) != 0) {
+    if (!registered || jack_activate(rig.player) != 0 || jack_activate(rig.recorder) != 0) {
         std::fprintf(stderr, "jack_play_record: cannot set up the JACK clients\n");
         return 1;
     }
-    if (jack_connect(rig.player, jack_port_name(rig.playPort), argv[1]) != 0 ||
-        jack_connect(rig.recorder, argv[2], jack_port_name(rig.recordPort)) != 0) {
-        std::fprintf(stderr, "jack_play_record: cannot connect to %s and %s\n", argv[1], argv[2]);
+    if (jack_connect(rig.player, jack_port_name(rig.playPort), playTo) != 0) {
+        std::fprintf(stderr, "jack_play_record: cannot connect to %s\n", playTo);
         return 1;
+    }
+    for (std::size_t port = 0; port < recordFrom.size(); ++port) {
+        if (jack_connect(rig.recorder, recordFrom[port], jack_port_name(rig.recordPorts[port])) !=
+            0) {
+            std::fprintf(stderr, "jack_play_record: cannot connect to %s\n", recordFrom[port]);
+            return 1;
+        }
     }
     // A connection takes effect at a later cycle.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -181,14 +205,14 @@ int main(int argc, char** argv) {
                      rig.eventsLost.load(), eventCapacity);
         return 1;
     }
-    FILE* out = std::fopen(argv[4], "w");
+    FILE* out = std::fopen(eventsFile, "w");
     if (out == nullptr) {
-        std::perror(argv[4]);
+        std::perror(eventsFile);
         return 1;
     }
     for (std::size_t index = 0; index < rig.eventCount.load(); ++index) {
         const RecordedEvent& event = rig.events[index];
-        std::fprintf(out, "%lld",
+        std::fprintf(out, "%zu %lld", event.port + 1,
                      static_cast<long long>(event.frame) - static_cast<long long>(rig.firstFrame));
         for (std::size_t byte = 0; byte < event.size && byte < bytesKept; ++byte) {
             std::fprintf(out, " %02X", event.bytes[byte]);

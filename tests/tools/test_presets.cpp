@@ -1,0 +1,76 @@
+#include "render/presets.h"
+#include "render/render_error.h"
+
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace vorbel::render {
+namespace {
+
+TEST(Presets, ReadNameValueLinesAndSkipCommentsAndBlanks) {
+    const auto settings = parsePreset("# Title line\n\n  status msg = note \r\n"
+                                      "# another comment\ncc msg=11\nx=a=b\n"
+                                      "--raw range min=0.5\n--set shift=-12\n",
+                                      "preset p");
+    const std::vector<ParameterSetting> expected = {
+        {"status msg", "note", false, "preset p, line 3"},
+        {"cc msg", "11", false, "preset p, line 5"},
+        {"x", "a=b", false, "preset p, line 6"},
+        {"range min", "0.5", true, "preset p, line 7"},
+        {"shift", "-12", false, "preset p, line 8"},
+    };
+    EXPECT_EQ(settings, expected);
+}
+
+TEST(Presets, RefuseAMalformedLineByItsNumber) {
+    for (const char* text : {"cc msg=11\nnovalue\n", "a=1\n\n=3\n", "--raw 0.5\n"}) {
+        try {
+            parsePreset(text, "preset p");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const UsageError& error) {
+            EXPECT_NE(std::string(error.what()).find(", line "), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("expected NAME=VALUE"), std::string::npos);
+        }
+    }
+}
+
+class PresetFolder : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& text) { folder.write(name, text); }
+    test::TemporaryFolder folder;
+};
+
+TEST_F(PresetFolder, ListsPresetFilesByNameWithTheirFirstComment) {
+    write("b.preset", "x=1\n# second\n");
+    write("a.preset", "# first\nx=1\n");
+    write("notes.txt", "# not a preset\n");
+    const std::vector<PresetInfo> presets = findPresets(folder.path());
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].name, "a");
+    EXPECT_EQ(presets[0].description, "first");
+    EXPECT_EQ(presets[1].name, "b");
+    EXPECT_EQ(presets[1].description, "second");
+}
+
+TEST_F(PresetFolder, FindsAPresetByNameOrByItsFile) {
+    write("a.preset", "x=1\n");
+    EXPECT_EQ(readPreset("a", folder.path()).front().value, "1");
+    const std::string file = (folder.path() / "a.preset").string();
+    EXPECT_EQ(readPreset(file, "/nonexistent").front().origin, "preset " + file + ", line 1");
+    try {
+        readPreset("missing", folder.path());
+        ADD_FAILURE() << "found a preset that is not there";
+    } catch (const UsageError& error) {
+        EXPECT_NE(std::string(error.what()).find("the presets are \"a\""), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(Presets, LiveInShareBesideTheProgramsFolder) {
+    EXPECT_EQ(presetFolderFor("/usr/bin/vorbel-render"),
+              std::filesystem::path("/usr/share/vorbel/presets"));
+}
+
+} // namespace
+} // namespace vorbel::render

@@ -1,0 +1,118 @@
+#include "render/presets.h"
+
+#include "render/parameter_settings.h"
+#include "render/render_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace vorbel::render {
+
+namespace {
+
+constexpr std::string_view kRawPrefix = "--raw ";
+constexpr std::string_view kSetPrefix = "--set ";
+
+// A preset is a few lines; anything much bigger is not one.
+constexpr std::uintmax_t kLargestPresetFile = 64 * 1024;
+
+std::string fileText(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kLargestPresetFile) {
+        throw RenderError(file.string() + ": is no preset (larger than " +
+                          std::to_string(kLargestPresetFile / 1024) + " KB)");
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        throw RenderError(file.string() + ": cannot be read (" + std::strerror(errno) + ")");
+    }
+    return text.str();
+}
+
+std::string firstComment(std::string_view text) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string line = trimmed(text.substr(0, end));
+        if (line.starts_with('#')) {
+            return trimmed(std::string_view(line).substr(1));
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path presetFolderFor(const std::filesystem::path& executable) {
+    return executable.parent_path().parent_path() / "share" / "vorbel" / "presets";
+}
+
+std::vector<PresetInfo> findPresets(const std::filesystem::path& folder) {
+    std::vector<PresetInfo> presets;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == kPresetExtension && entry.is_regular_file(error)) {
+            presets.push_back(
+                {entry.path().stem().string(), firstComment(fileText(entry.path())), entry.path()});
+        }
+    }
+    std::sort(presets.begin(), presets.end(),
+              [](const PresetInfo& a, const PresetInfo& b) { return a.name < b.name; });
+    return presets;
+}
+
+std::vector<ParameterSetting> parsePreset(std::string_view text, const std::string& source) {
+    std::vector<ParameterSetting> settings;
+    int number = 0;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string line = trimmed(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++number;
+        if (line.empty() || line.starts_with('#')) {
+            continue;
+        }
+        // The spellings of the command line, with --set understood.
+        const bool raw = line.starts_with(kRawPrefix);
+        const std::string_view spelled =
+            std::string_view(line).substr(raw                            ? kRawPrefix.size()
+                                          : line.starts_with(kSetPrefix) ? kSetPrefix.size()
+                                                                         : 0);
+        ParameterSetting setting =
+            parseSetting(spelled, raw, source + ", line " + std::to_string(number));
+        setting.name = trimmed(setting.name);
+        setting.value = trimmed(setting.value);
+        settings.push_back(std::move(setting));
+    }
+    return settings;
+}
+
+std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
+                                         const std::filesystem::path& folder) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(nameOrFile, error)) {
+        return parsePreset(fileText(nameOrFile), "preset " + nameOrFile);
+    }
+    const std::vector<PresetInfo> presets = findPresets(folder);
+    for (const PresetInfo& preset : presets) {
+        if (preset.name == nameOrFile) {
+            return parsePreset(fileText(preset.file), "preset " + preset.name);
+        }
+    }
+    std::vector<std::string> names;
+    for (const PresetInfo& preset : presets) {
+        names.push_back(preset.name);
+    }
+    throw UsageError("--preset " + nameOrFile + ": no such file, and no preset of that name in " +
+                     folder.string() + "; the presets are " +
+                     (names.empty() ? std::string("none") : quotedList(names)));
+}
+
+} // namespace vorbel::render
