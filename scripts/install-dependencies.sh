@@ -24,9 +24,13 @@ libjack-jackd2-dev           example  JACK 2, so that librtmidi-dev never pulls 
 librtmidi-dev                example  the hardware MIDI port on Linux
 libasound2-dev               example  the MIDI port keeps ALSA's library quiet while it looks for devices
 libsndfile1-dev              example  vorbel-render reads audio files
+lv2-dev                      example  the LV2 build's headers, and the schemas its Turtle is checked against
+liblilv-dev                  example  the LV2 build's tests load the bundle as hosts do
 sox                          example  makes the example recording
 jackd2                       all      the private JACK server of the MIDI port and host tests
 ardour                       all      the plug-in in a real host (Ardour 7 headless)
+jalv                         all      the LV2 build live on JACK, as the README runs it
+sordi                        all      sord_validate checks the LV2 build's Turtle
 clang                        all      the sanitizer and fuzz presets
 libclang-rt-14-dev           all      the sanitizer and libFuzzer runtimes
 g++-mingw-w64-i686-posix     all      the 32-bit Windows DLL

@@ -102,6 +102,9 @@ void TLFO::setFrequency(float hz) noexcept {
 }
 
 const char* TLFO::waveformName() const noexcept {
-    const int32_t index = waveformIndex_;
+    return waveformName(waveformIndex_);
+}
+
+const char* TLFO::waveformName(int32_t index) noexcept {
     return index >= 0 && index < kWaveformCount ? waveforms_[index].name : "";
 }

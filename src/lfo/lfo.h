@@ -44,6 +44,8 @@ public:
     // Frequencies above half the sample rate alias, negative ones run backwards, 0 stops.
     void setFrequency(float hz) noexcept;
     const char* waveformName() const noexcept;
+    // The name of waveform 0 to waveformCount()-1, or the empty text.
+    static const char* waveformName(int32_t index) noexcept;
     void reseedRandom() noexcept { random_.reseedFromClock(this); }
 
     float nextSample() noexcept { return slotFunctions_[slot_.load()](*this); }

@@ -3,7 +3,8 @@
 -- while a JACK client records the track's MIDI output.
 --
 -- From the environment:
---   VORBEL_PLUGIN    the plug-in's file, as Ardour's scanner cached it
+--   VORBEL_FORMAT    LXVST (the default) or LV2
+--   VORBEL_PLUGIN    the VST plug-in's file, as Ardour's scanner cached it, or the LV2 URI
 --   VORBEL_SESSION   a folder for a session of the run's own
 --   VORBEL_RATE      the JACK server's sample rate
 --   VORBEL_SETTINGS  parameter values to set, "index=value,index=value"
@@ -25,16 +26,20 @@ if not create_session(env("VORBEL_SESSION"), "vorbel", tonumber(env("VORBEL_RATE
 	fail("Ardour could not make a session")
 end
 
+local format = env("VORBEL_FORMAT") ~= "" and env("VORBEL_FORMAT") or "LXVST"
+local plugin_type = ARDOUR.PluginType[format]
 local found = nil
 local listed = {}
 for info in ARDOUR.LuaAPI.list_plugins():iter() do
-	if info.type == ARDOUR.PluginType.LXVST then
-		table.insert(listed, info.path)
-		if info.path == env("VORBEL_PLUGIN") then found = info end
+	if info.type == plugin_type then
+		-- A VST plug-in is known by its file, an LV2 one by its URI.
+		local named = format == "LV2" and info.unique_id or info.path
+		table.insert(listed, named)
+		if named == env("VORBEL_PLUGIN") then found = info end
 	end
 end
 if not found then
-	fail("Ardour lists no VST plug-in at %s, only: %s", env("VORBEL_PLUGIN"), table.concat(listed, " "))
+	fail("Ardour lists no %s plug-in %s, only: %s", format, env("VORBEL_PLUGIN"), table.concat(listed, " "))
 end
 print(string.format("plug-in: %s, audio in %d, MIDI out %d", found.name,
 	found.n_inputs:n_audio(), found.n_outputs:n_midi()))
@@ -43,7 +48,7 @@ print(string.format("plug-in: %s, audio in %d, MIDI out %d", found.name,
 local track = Session:new_audio_track(1, 1, nil, 1, "vorbel", ARDOUR.PresentationInfo.max_order,
 	ARDOUR.TrackMode.Normal, false):front()
 track:set_strict_io(true)
-local plugin = ARDOUR.LuaAPI.new_plugin(Session, found.unique_id, ARDOUR.PluginType.LXVST, "")
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, found.unique_id, plugin_type, "")
 if plugin:isnil() or track:add_processor_by_index(plugin, 0, nil, true) ~= 0 then
 	fail("Ardour could not insert the plug-in")
 end

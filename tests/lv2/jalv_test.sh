@@ -1,0 +1,78 @@
+#!/bin/sh
+# The LV2 build live, as the README runs it: Debian's jalv hosts it as a JACK client on the JACK
+# server that with_jack.sh started (in sync mode, so that each cycle waits for every client). A JACK client plays the bundled example, after a quarter second of
+# silence, into jalv's audio input and records its MIDI output. Every note message that
+# vorbel-render places on a sample for the same file and settings must arrive, in the same order,
+# within one sample of that place.
+#
+# Usage: with_jack.sh sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
+# The server runs at the example's rate, 44.1 kHz. Where jalv or JACK cannot run, the test is
+# unavailable (tests/support/unavailable.sh).
+
+bundle=$(readlink -f "$1")
+render=$2
+play_record=$(readlink -f "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+tests=$here/..
+examples=$tests/../examples
+. "$tests/host/real_host.sh"
+client=vorbel-jalv
+# Note mode with a silent oscillator, as host values for vorbel-render and in the units of the
+# LV2 controls for jalv.
+settings="2=1,26=0"
+controls="-c status_msg=4 -c lfo_amp=0"
+
+command -v jalv >/dev/null || unavailable "jalv is not installed (Debian package jalv)"
+command -v jack_lsp >/dev/null || unavailable "jack_lsp is not installed (Debian package jackd2)"
+command -v sox >/dev/null || unavailable "sox is not installed (Debian package sox)"
+[ "$VORBEL_JACK_STATUS" = running ] || unavailable "no JACK server: $VORBEL_JACK_STATUS"
+
+work=$(mktemp -d /tmp/vorbel-jalv.XXXXXX)
+jalv_pid=
+cleanup() {
+    if [ -n "$jalv_pid" ]; then
+        kill "$jalv_pid" 2>/dev/null
+        wait "$jalv_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Only the bundle under test.
+LV2_PATH=$(dirname "$bundle")
+export LV2_PATH
+
+sh "$examples/make-example-recording.sh" "$work/example.wav" || exit 1
+sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
+rate=$(soxi -r "$work/input.wav")
+note_placement_expected "$settings" || exit 1
+
+# jalv reads commands from its standard input and ends at its end, so the input stays open.
+mkfifo "$work/commands"
+# shellcheck disable=SC2086
+jalv -n $client $controls https://vorbel.invalid/lv2/vorbel <"$work/commands" \
+    >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+exec 3>"$work/commands"
+
+waited=0
+until jack_lsp 2>/dev/null | grep -qx "$client:midi_out"; do
+    if [ $waited -ge 100 ] || ! kill -0 "$jalv_pid" 2>/dev/null; then
+        echo "FAILED: jalv did not offer its ports; it said:"
+        tail -n 20 "$work/jalv.log"
+        exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
+
+if ! timeout -k 5 60 "$play_record" "$work/input.wav" "$work/jalv.txt" "$client:input" \
+    "$client:midi_out"; then
+    echo "FAILED: playing through jalv; jalv said:"
+    tail -n 20 "$work/jalv.log"
+    exit 1
+fi
+exec 3>&-
+
+note_placement_compare "$work/jalv.txt" "from jalv" 1 exact

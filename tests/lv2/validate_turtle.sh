@@ -1,0 +1,37 @@
+#!/bin/sh
+# The bundle's Turtle files against the LV2 schemas that Debian's lv2-dev installs: every
+# specification bundle under /usr/lib/lv2 (the ones whose manifest declares a specification or an
+# ontology), which together hold the RDF, OWL and LV2 vocabularies.
+#
+# Usage: validate_turtle.sh BUNDLE-FOLDER
+# Where sord_validate or the schemas are missing, the test is unavailable
+# (tests/support/unavailable.sh).
+bundle=$1
+. "$(cd "$(dirname "$0")" && pwd)/../support/unavailable.sh"
+
+command -v sord_validate >/dev/null ||
+    unavailable "sord_validate is not installed (Debian package sordi)"
+schemas=
+for specification in /usr/lib/lv2/*.lv2; do
+    if grep -qE 'lv2:Specification|owl:Ontology' "$specification/manifest.ttl" 2>/dev/null; then
+        schemas="$schemas $(ls "$specification"/*.ttl | tr '\n' ' ')"
+    fi
+done
+case $schemas in
+*/core.lv2/lv2core.ttl*) ;;
+*) unavailable "the LV2 schemas are not installed (Debian package lv2-dev)" ;;
+esac
+
+# sord_validate exits 0 even when it finds errors; its summary line counts them.
+# shellcheck disable=SC2086
+report=$(sord_validate $schemas "$bundle"/*.ttl 2>&1)
+summary=$(echo "$report" | grep '^Found')
+echo "$summary"
+case $summary in
+"Found 0 errors"*) exit 0 ;;
+*)
+    echo "FAILED:"
+    echo "$report" | grep -v '^Found' | head -n 40
+    exit 1
+    ;;
+esac
