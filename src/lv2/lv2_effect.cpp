@@ -29,7 +29,8 @@ float oscillatorFrequencyOf(uint8_t note) {
 
 } // namespace
 
-Lv2Effect::Lv2Effect(double sampleRate, const LV2_URID_Map& urids) : sampleRate_(sampleRate) {
+Lv2Effect::Lv2Effect(double sampleRate, const LV2_URID_Map& urids)
+    : EngineTarget(engine_, lfo_), sampleRate_(sampleRate) {
     urids_.sequence = map(urids, LV2_ATOM__Sequence);
     urids_.frameTime = map(urids, LV2_ATOM__frameTime);
     urids_.midiEvent = map(urids, LV2_MIDI__MidiEvent);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine_target/engine_target.h"
 #include "lfo/lfo.h"
 #include "lv2/atom_sequence.h"
 #include "lv2/port_layout.h"
@@ -20,7 +21,7 @@
 #include <array>
 #include <cstdint>
 
-class Lv2Effect final : private MessageSink, private ParameterTarget {
+class Lv2Effect final : private MessageSink, private EngineTarget {
 public:
     static constexpr int32_t kChannelCount = 16;
 
@@ -54,47 +55,12 @@ private:
     void send(const EngineMessage& message) override;
     void meter(float pacedValue) override;
 
-    // What the parameter table drives.
+    // What the parameter table drives beyond the engine and the oscillator.
     float storedValue(Parameter parameter) const override;
     void setStoredValue(Parameter parameter, float value) override;
     float sampleRate() const override;
     bool resuming() const override;
     void sendAllNotesOff() override;
-    bool bypass() const override;
-    void setBypass(bool on) override;
-    uint8_t midiChannel() const override;
-    void setMidiChannel(uint8_t channel) override;
-    uint8_t statusMode() const override;
-    void setStatusMode(uint8_t mode) override;
-    float samplesPerMessage() const override;
-    void setSamplesPerMessage(float samples) override;
-    float rangeScale() const override;
-    float rangeOffset() const override;
-    void setRange(float scale, float offset) override;
-    void setAttackTime(double seconds, double sampleRate) override;
-    void setDecayTime(double seconds, double sampleRate) override;
-    void setControllerNumber(uint8_t number) override;
-    void setVelocity(uint8_t velocity) override;
-    uint8_t polyphony() const override;
-    void setPolyphony(uint8_t polyphony) override;
-    bool scaleNote(int32_t pitchClass) const override;
-    void setScaleNote(int32_t pitchClass, bool on) override;
-    int16_t shift() const override;
-    void setShift(int16_t semitones) override;
-    uint8_t noteThreshold() const override;
-    void setNoteThreshold(uint8_t note) override;
-    std::array<uint8_t, 3> messageBytes() const override;
-    float lfoSweep() const override;
-    void setLfoSweep(float seconds) override;
-    float lfoAmplitude() const override;
-    void setLfoAmplitude(float amplitude) override;
-    float lfoFrequency() const override;
-    void setLfoFrequency(float hertz) override;
-    int32_t lfoWaveform() const override;
-    void setLfoWaveform(int32_t index) override;
-    const char* lfoWaveformName() const override;
-    float lfoPhase() const override;
-    void setLfoPhase(float phase) override;
     // An LV2 host routes MIDI itself: there are no devices.
     uint32_t deviceCount(DeviceSide) const override { return 0; }
     uint32_t device(DeviceSide) const override { return 0; }

@@ -2,7 +2,8 @@
 #include "vst/effect_factory.h"
 
 APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
-    : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
+    : AudioEffectX(host, kProgramCount, kParameterCount), EngineTarget(engine_, lfo_),
+      midiPort_(midiPlatform) {
     initialized_ = false;
     midiPort_.onInput = MidiInputHandler::bind<&APlugin::enqueueInputMessage>(*this);
     suspend();

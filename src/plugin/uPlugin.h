@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine_target/engine_target.h"
 #include "lfo/lfo.h"
 #include "midi_port/midi_io.h"
 #include "parameters/parameter_table.h"
@@ -34,7 +35,7 @@ public:
     char name[kNameCapacity];
 };
 
-class APlugin : public AudioEffectX, private MessageSink, private ParameterTarget {
+class APlugin : public AudioEffectX, private MessageSink, private EngineTarget {
 public:
     static constexpr int32_t kProgramCount = 16;
     static constexpr int32_t kChannelCount = 16;
@@ -102,46 +103,12 @@ private:
     void applyParameter(Parameter parameter, Origin origin);
     void reapplyAfterStatusMode();
 
-    // What the parameter table drives (plugin/parameter_target.cpp).
+    // What the parameter table drives beyond the engine and the oscillator
+    // (plugin/parameter_target.cpp).
     float storedValue(Parameter parameter) const override;
     void setStoredValue(Parameter parameter, float value) override;
     float sampleRate() const override;
     bool resuming() const override;
-    bool bypass() const override;
-    void setBypass(bool on) override;
-    uint8_t midiChannel() const override;
-    void setMidiChannel(uint8_t channel) override;
-    uint8_t statusMode() const override;
-    void setStatusMode(uint8_t mode) override;
-    float samplesPerMessage() const override;
-    void setSamplesPerMessage(float samples) override;
-    float rangeScale() const override;
-    float rangeOffset() const override;
-    void setRange(float scale, float offset) override;
-    void setAttackTime(double seconds, double sampleRate) override;
-    void setDecayTime(double seconds, double sampleRate) override;
-    void setControllerNumber(uint8_t number) override;
-    void setVelocity(uint8_t velocity) override;
-    uint8_t polyphony() const override;
-    void setPolyphony(uint8_t polyphony) override;
-    bool scaleNote(int32_t pitchClass) const override;
-    void setScaleNote(int32_t pitchClass, bool on) override;
-    int16_t shift() const override;
-    void setShift(int16_t semitones) override;
-    uint8_t noteThreshold() const override;
-    void setNoteThreshold(uint8_t note) override;
-    std::array<uint8_t, 3> messageBytes() const override;
-    float lfoSweep() const override;
-    void setLfoSweep(float seconds) override;
-    float lfoAmplitude() const override;
-    void setLfoAmplitude(float amplitude) override;
-    float lfoFrequency() const override;
-    void setLfoFrequency(float hertz) override;
-    int32_t lfoWaveform() const override;
-    void setLfoWaveform(int32_t index) override;
-    const char* lfoWaveformName() const override;
-    float lfoPhase() const override;
-    void setLfoPhase(float phase) override;
     uint32_t deviceCount(DeviceSide side) const override;
     uint32_t device(DeviceSide side) const override;
     void selectDevice(DeviceSide side, uint32_t index) override;
