@@ -1,9 +1,9 @@
 #!/bin/sh
 # The LV2 build live, as the README runs it: Debian's jalv hosts it as a JACK client on the JACK
-# server that with_jack.sh started (in sync mode, so that each cycle waits for every client). A JACK client plays the bundled example, after a quarter second of
-# silence, into jalv's audio input and records its MIDI output. Every note message that
-# vorbel-render places on a sample for the same file and settings must arrive, in the same order,
-# within one sample of that place.
+# server that with_jack.sh started (in sync mode, so that each cycle waits for every client). A
+# JACK client plays the bundled example, after a quarter second of silence, into jalv's audio
+# input and records its MIDI output. Every note message that vorbel-render places on a sample for
+# the same file and settings must arrive, in the same order, within one sample of that place.
 #
 # Usage: with_jack.sh sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
 # The server runs at the example's rate, 44.1 kHz. Where jalv or JACK cannot run, the test is
@@ -29,11 +29,23 @@ command -v sox >/dev/null || unavailable "sox is not installed (Debian package s
 
 work=$(mktemp -d /tmp/vorbel-jalv.XXXXXX)
 jalv_pid=
+# stop_jalv TRIES: ends jalv at the end of its input, then after TRIES tenths of a second with a
+# signal. jalv that a signal interrupts while it takes leave of the server waits for an answer
+# that never comes, so the signal is the last resort and the one that cannot be caught follows.
+stop_jalv() {
+    exec 3>&-
+    tries=0
+    while kill -0 "$jalv_pid" 2>/dev/null && [ $tries -lt "$1" ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    kill "$jalv_pid" 2>/dev/null && sleep 1
+    kill -KILL "$jalv_pid" 2>/dev/null
+    wait "$jalv_pid" 2>/dev/null
+    jalv_pid=
+}
 cleanup() {
-    if [ -n "$jalv_pid" ]; then
-        kill "$jalv_pid" 2>/dev/null
-        wait "$jalv_pid" 2>/dev/null
-    fi
+    [ -z "$jalv_pid" ] || stop_jalv 0
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -73,6 +85,6 @@ if ! timeout -k 5 60 "$play_record" "$work/input.wav" "$work/jalv.txt" "$client:
     tail -n 20 "$work/jalv.log"
     exit 1
 fi
-exec 3>&-
+stop_jalv 100
 
 note_placement_compare "$work/jalv.txt" "from jalv" 1 exact

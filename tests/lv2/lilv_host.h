@@ -58,7 +58,7 @@ private:
 // A running instance: control values by port symbol, one audio input, MIDI in and out.
 class RunningPlugin {
 public:
-    RunningPlugin(const LilvBundle& bundle, double sampleRate) : bundle_(bundle) {
+    RunningPlugin(const LilvBundle& bundle, double sampleRate) {
         urid_.URI = LV2_URID__map;
         urid_.data = map_.feature();
         features_[0] = &urid_;
@@ -140,7 +140,6 @@ public:
     }
 
 private:
-    const LilvBundle& bundle_;
     UridMap map_;
     LV2_Feature urid_{};
     const LV2_Feature* features_[2] = {nullptr, nullptr};

@@ -82,6 +82,10 @@ grep -E '^(plug-in|strict|ERROR)' "$work/lua.txt"
 if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     echo "FAILED: the run in Ardour (exit $status); it said:"
     tail -n 30 "$work/lua.txt"
+    # The server, not the plug-in, failed: with_jack.sh runs the test once more on a new one.
+    if grep -qE 'JACK HALTED|JACK: Server is not running' "$work/lua.txt"; then
+        exit 75
+    fi
     if [ -z "$lv2_bundle" ]; then
         echo "--- Ardour's scanner said:"
         tail -n 5 "$work/scan.txt"
