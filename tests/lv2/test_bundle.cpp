@@ -105,7 +105,9 @@ protected:
 
 TEST_F(Bundle, LoadsFromTheBuildFolderWithItsLibrary) {
     EXPECT_TRUE(lilv_plugin_verify(bundle.plugin()));
-    EXPECT_EQ(text(lilv_plugin_get_name(bundle.plugin())), "vorbel");
+    LilvNode* name = lilv_plugin_get_name(bundle.plugin());
+    EXPECT_EQ(text(name), "vorbel");
+    lilv_node_free(name);
     char* library =
         lilv_file_uri_parse(text(lilv_plugin_get_library_uri(bundle.plugin())).c_str(), nullptr);
     EXPECT_STREQ(library, VORBEL_LV2_BUNDLE "/vorbel.so");
