@@ -5,9 +5,11 @@
 #include "midi_port/rtmidi_clients.h"
 #include "midi_port/short_message.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -17,6 +19,13 @@ constexpr const char* outputPortName = "output";
 constexpr uint8_t controlChange = 0xB0;
 constexpr uint8_t allNotesOffController = 123;
 constexpr uint8_t channelCount = 16;
+
+// RtMidi takes its JACK port away as soon as its process callback has taken the queued messages,
+// which can be before the server handed that cycle's messages to the connected ports: the notes
+// released on closing then never arrive and keep sounding. Whatever was sent before this wait has
+// been delivered once the server has run a cycle, which takes 85 ms at 4096 frames and 48 kHz.
+// Only the owner's thread closes, never the audio thread.
+constexpr auto jackDeliveryTime = std::chrono::milliseconds(100);
 
 // RtMidi throws from its constructors and from the standard library underneath.
 template <typename Operation>
@@ -223,7 +232,11 @@ MidiResult RtMidiPlatform::closeOutput(MidiHandle handle) noexcept {
     if (handle == nullptr) {
         return RtMidiErrorTexts::invalidHandle;
     }
-    delete static_cast<RtMidiOpenOutput*>(handle);
+    auto* output = static_cast<RtMidiOpenOutput*>(handle);
+    if (output->midi.getCurrentApi() == RtMidi::UNIX_JACK && output->midi.isPortOpen()) {
+        std::this_thread::sleep_for(jackDeliveryTime);
+    }
+    delete output;
     return midiNoError;
 }
 
