@@ -8,8 +8,9 @@
 # Run by hand as root, not by CI: it needs a few GB in the temporary folder and takes as long as
 # the two test commands. The systems are removed afterwards; their logs stay.
 #
-# Usage: scripts/check-fresh-machine.sh [--keep] [--at-once] [--cpus N]
+# Usage: scripts/check-fresh-machine.sh [--keep] [--at-once] [--cpus N] [--only readme|opposite]
 #   --keep      keep the systems (and print where they are)
+#   --only      one system, in the README's order or the opposite one (to check one again)
 #   --at-once   run the two systems at the same time instead of one after the other
 #   --cpus N    give each system N processors (test.sh builds with as many jobs as it sees)
 set -euo pipefail
@@ -86,7 +87,7 @@ inside() {
 }
 
 main() {
-    keep=false at_once=false cpus=$(nproc)
+    keep=false at_once=false cpus=$(nproc) only=
     while [ $# -ne 0 ]; do
         case $1 in
         --keep) keep=true ;;
@@ -95,8 +96,16 @@ main() {
             cpus=$2
             shift
             ;;
+        --only)
+            only=${2:-}
+            if [ "$only" != readme ] && [ "$only" != opposite ]; then
+                echo "usage: $0 [--keep] [--at-once] [--cpus N] [--only readme|opposite]" >&2
+                exit 2
+            fi
+            shift
+            ;;
         *)
-            echo "usage: $0 [--keep] [--at-once] [--cpus N]" >&2
+            echo "usage: $0 [--keep] [--at-once] [--cpus N] [--only readme|opposite]" >&2
             exit 2
             ;;
         esac
@@ -229,10 +238,19 @@ main() {
         trap remove_systems EXIT
         cat "$logs/system-0.out" "$logs/system-1.out"
     else
-        { make_system "$work/system-0" && run_in_system 0 "${readme_order[@]}"; } || status=1
-        { make_system "$work/system-1" && run_in_system 1 "${reverse_order[@]}"; } || status=1
+        if [ "$only" != opposite ]; then
+            { make_system "$work/system-0" && run_in_system 0 "${readme_order[@]}"; } || status=1
+        fi
+        if [ "$only" != readme ]; then
+            { make_system "$work/system-1" && run_in_system 1 "${reverse_order[@]}"; } || status=1
+        fi
     fi
-    echo "README order (system-0) and the opposite order (system-1):" \
+    case $only in
+    readme) checked="README order (system-0)" ;;
+    opposite) checked="the opposite order (system-1)" ;;
+    *) checked="README order (system-0) and the opposite order (system-1)" ;;
+    esac
+    echo "$checked:" \
         "$([ $status -eq 0 ] && echo "all passed" || echo FAILED) in $SECONDS s"
     return $status
 }
