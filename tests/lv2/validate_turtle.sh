@@ -1,7 +1,7 @@
 #!/bin/sh
 # The bundle's Turtle files against the LV2 schemas that Debian's lv2-dev installs: every
-# specification bundle under /usr/lib/lv2 (the ones whose manifest declares a specification or an
-# ontology), which together hold the RDF, OWL and LV2 vocabularies.
+# vocabulary bundle under /usr/lib/lv2 (the ones whose manifest declares an LV2 vocabulary class
+# or an OWL ontology), which together hold the RDF, OWL and LV2 vocabularies.
 #
 # Usage: validate_turtle.sh BUNDLE-FOLDER
 # Where sord_validate or the schemas are missing, the test is unavailable
@@ -12,9 +12,9 @@ bundle=$1
 command -v sord_validate >/dev/null ||
     unavailable "sord_validate is not installed (Debian package sordi)"
 schemas=
-for specification in /usr/lib/lv2/*.lv2; do
-    if grep -qE 'lv2:Specification|owl:Ontology' "$specification/manifest.ttl" 2>/dev/null; then
-        schemas="$schemas $(ls "$specification"/*.ttl | tr '\n' ' ')"
+for vocabulary in /usr/lib/lv2/*.lv2; do
+    if grep -qE 'lv2:Specification|owl:Ontology' "$vocabulary/manifest.ttl" 2>/dev/null; then
+        schemas="$schemas $(ls "$vocabulary"/*.ttl | tr '\n' ' ')"
     fi
 done
 case $schemas in
