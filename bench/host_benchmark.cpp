@@ -6,6 +6,7 @@
 // does. The ratio of the two hosts on the same case is the figure: time per sample.
 #include "loader/plugin_library.h"
 #include "parameters/parameter.h"
+#include "support/noise.h"
 #include "support/recording_host.h"
 
 #include <benchmark/benchmark.h>
@@ -23,16 +24,6 @@ constexpr std::size_t kSignalLength = 1 << 16;
 constexpr float kNoteMode = 1.0f;
 constexpr float kControllerMode = 0.0f;
 constexpr float kFullResolution = 1.0f;
-
-std::vector<float> noise() {
-    std::vector<float> samples(kSignalLength);
-    uint32_t state = 12345;
-    for (float& sample : samples) {
-        state = state * 1664525u + 1013904223u;
-        sample = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
-    }
-    return samples;
-}
 
 vorbel::PluginEntry builtPluginEntry() {
     static const std::unique_ptr<vorbel::PluginLibrary> library = [] {
@@ -68,7 +59,7 @@ void processBlocks(benchmark::State& state, float mode, bool fullResolution) {
     uint64_t messages = 0;
     handOver(host, messages);
     messages = 0;
-    std::vector<float> input = noise();
+    std::vector<float> input = vorbel::test::uniformNoise(kSignalLength, 12345);
     std::vector<float> output(kBlockSize);
     std::size_t offset = 0;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "loader/received_midi_queue.h"
 #include "parameters/parameter.h"
 #include "plugin/counting_allocation.h"
+#include "support/noise.h"
 
 #include <thread>
 
@@ -94,17 +95,6 @@ TEST(ReceivedMidiQueue, SendersOnSeveralThreadsLoseNothing) {
     EXPECT_EQ(nextOf, std::vector<uint32_t>(kSenders, kEach));
 }
 
-// Note mode at full resolution on noise sends on many samples of every block.
-std::vector<float> noise(size_t count) {
-    std::vector<float> samples(count);
-    uint32_t state = 7;
-    for (float& sample : samples) {
-        state = state * 1664525u + 1013904223u;
-        sample = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
-    }
-    return samples;
-}
-
 void convertNotes(const PluginHost& host) {
     vst::AEffect* effect = host.effect();
     effect->setParameter(effect, indexOf(Parameter::statusMode), 1.0f); // note mode
@@ -115,7 +105,8 @@ void convertNotes(const PluginHost& host) {
 TEST(PluginHost, TakesWhatARecordingHostRecordsWithoutTouchingTheHeapInTheAudioCall) {
     constexpr int32_t kBlock = 512;
     constexpr int kBlocks = 32;
-    std::vector<float> input = noise(kBlock * kBlocks);
+    // Note mode at full resolution on noise sends on many samples of every block.
+    std::vector<float> input = uniformNoise(kBlock * kBlocks, 7);
     std::vector<float> output(kBlock);
     float* outputs[] = {output.data()};
 
