@@ -40,12 +40,14 @@ void stopIfAsked() {
     }
 }
 
-// The error of what was written to out so far, 0 when all of it went out.
+// The error of what was written to out so far, 0 when all of it went out. Asked right after the
+// writes, so that errno still holds their reason.
 int writeError(std::FILE* out) {
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    errno = 0;
+    if (std::fflush(out) != 0) {
         return errno != 0 ? errno : EIO;
     }
-    return 0;
+    return std::ferror(out) != 0 ? EIO : 0;
 }
 
 RenderError standardOutputError(int error) {
@@ -237,6 +239,10 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
             return {};
         }
         std::fprintf(conversion.report, "\n");
+        // A reader that took the list and went away still gets its files.
+        if (const int error = writeError(conversion.report); error != 0 && error != EPIPE) {
+            throw standardOutputError(error);
+        }
     }
 
     EventDump* dump = sinks.dump ? &*sinks.dump : nullptr;
@@ -264,8 +270,9 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     }
     stopIfAsked();
     // What went to standard output must have arrived, or nothing is written; a reader that
-    // stopped early is no failure.
-    if (dump == nullptr || !dump->readerStopped()) {
+    // stopped early is no failure. A batch writes there only its report, which is no reason to
+    // keep a file.
+    if (detailed && (dump == nullptr || !dump->readerStopped())) {
         if (const int error = writeError(stdout); error != 0 && error != EPIPE) {
             throw standardOutputError(error);
         }
@@ -292,6 +299,15 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     facts.thinned = options.thin;
     facts.dropped = converted.dropped;
     sinks.summary.print(conversion.report, facts);
+    if (const int error = writeError(conversion.report); error != 0 && error != EPIPE) {
+        throw RenderError(
+            std::string(conversion.report == stdout ? "standard output" : "standard error") +
+            ": the summary cannot be written (" + std::strerror(error) + ")" +
+            (facts.written.empty()
+                 ? std::string()
+                 : "; " + joinedTexts(facts.written) + " " +
+                       (facts.written.size() == 1 ? "was" : "were") + " written"));
+    }
     return converted;
 }
 
