@@ -26,9 +26,9 @@ void writeWav(const std::string& path, int channels, int sampleRate,
 
 std::vector<float> readAll(AudioInput& input) {
     std::vector<float> all;
-    std::vector<float> chunk(AudioInput::kReadFrames);
-    while (const size_t got = input.read(chunk)) {
-        all.insert(all.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    for (std::span<float> piece = input.next(); !piece.empty(); piece = input.next()) {
+        EXPECT_LE(piece.size(), AudioInput::kPieceFrames);
+        all.insert(all.end(), piece.begin(), piece.end());
     }
     return all;
 }
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(AudioInputTest, StreamsAMonoFileInPieces) {
-    std::vector<float> ramp(3 * AudioInput::kReadFrames + 17);
+    std::vector<float> ramp(3 * AudioInput::kPieceFrames + 17);
     for (size_t i = 0; i < ramp.size(); ++i) {
         ramp[i] = static_cast<float>(i) / static_cast<float>(ramp.size());
     }
@@ -53,7 +53,7 @@ TEST_F(AudioInputTest, StreamsAMonoFileInPieces) {
 
 TEST_F(AudioInputTest, HandsOutTheChosenChannelOrTheMix) {
     std::vector<float> stereo;
-    for (size_t frame = 0; frame < AudioInput::kReadFrames + 3; ++frame) {
+    for (size_t frame = 0; frame < AudioInput::kPieceFrames + 3; ++frame) {
         stereo.push_back(0.5f);
         stereo.push_back(-0.25f);
     }
@@ -66,7 +66,8 @@ TEST_F(AudioInputTest, HandsOutTheChosenChannelOrTheMix) {
     for (const auto& [channel, sample, heard] : cases) {
         AudioInput input(folder / "stereo.wav", channel);
         EXPECT_EQ(input.channelHeard(), heard);
-        EXPECT_EQ(readAll(input), std::vector<float>(AudioInput::kReadFrames + 3, sample)) << heard;
+        EXPECT_EQ(readAll(input), std::vector<float>(AudioInput::kPieceFrames + 3, sample))
+            << heard;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "render/declared_length.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +16,27 @@ namespace {
 // A file with more chunks before its samples is taken as something else.
 constexpr int kMostChunks = 256;
 constexpr size_t kChunkHeaderSize = 8;
-// A stream's writer cannot know the length and leaves these in the header.
-constexpr uint32_t kOpenLengths[] = {0, 0xFFFFFFFF};
-// WAV encodings whose frames all take the block alignment's bytes: integer and float PCM, and
-// the extensible form that carries them.
-constexpr uint16_t kFixedFrameEncodings[] = {0x0001, 0x0003, 0xFFFE};
+// A stream's writer cannot know the length and leaves 0 or a size near the largest in the
+// header: sox writes a little under 0x7FFFF000 into a WAV it sends into a pipe, 0x7F000000 into
+// an AIFF. (A file of 2 GB of samples or more that lost its end is not told from such a stream.)
+constexpr uint32_t kOpenLengthsFrom = 0x7F000000;
 
-enum class Container { wav, aiff };
+// WAV encodings whose frames all take the block alignment's bytes: integer and float PCM,
+// A-law, mu-law, and the extensible form that carries them. The others pack a number of frames
+// into each block, which the format chunk's extension tells.
+constexpr uint16_t kFixedFrameEncodings[] = {0x0001, 0x0003, 0x0006, 0x0007, 0xFFFE};
+constexpr size_t kFormatSize = 16;
+constexpr size_t kFramesPerBlockAt = 18;
+
+// The bytes of one sample of each AU encoding whose samples are all alike.
+struct AuEncoding {
+    uint32_t code;
+    uint32_t bytes;
+};
+constexpr AuEncoding kAuEncodings[] = {
+    {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {7, 8}, {27, 1},
+};
+constexpr size_t kAuHeaderSize = 24;
 
 struct Reader {
     int descriptor;
@@ -39,89 +56,226 @@ struct Reader {
     }
 };
 
-bool isOpenLength(uint32_t size) {
-    for (uint32_t open : kOpenLengths) {
-        if (size == open) {
+template <typename Table, typename Value> bool contains(const Table& table, Value value) {
+    for (const auto& entry : table) {
+        if (entry == value) {
             return true;
         }
     }
     return false;
 }
 
-bool hasFixedFrames(uint16_t encoding) {
-    for (uint16_t fixed : kFixedFrameEncodings) {
-        if (encoding == fixed) {
-            return true;
-        }
+// The frames that size bytes from start declare when they reach past the end of the file.
+template <typename Frames>
+DeclaredLength lengthOf(uint64_t start, uint32_t size, uint64_t fileSize, Frames frames) {
+    // A size of 0 with samples after it is a stream's too.
+    if (size >= kOpenLengthsFrom || (size == 0 && start < fileSize)) {
+        return {true, std::nullopt};
     }
-    return false;
+    return {false, start + size > fileSize ? frames() : std::nullopt};
 }
 
-} // namespace
+uint64_t littleEndian64(const uint8_t* bytes) {
+    uint64_t value = 0;
+    for (size_t i = 8; i-- > 0;) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
 
-std::optional<uint64_t> declaredFramesPastTheEnd(int descriptor, uint64_t framesPresent) {
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+// The frames a WAV format chunk's body says size bytes of samples hold; nothing when it does
+// not tell.
+std::optional<uint64_t> wavFrames(const Reader& reader, const uint8_t* format, uint64_t size) {
+    const auto encoding = static_cast<uint16_t>(reader.number(format, 2));
+    const uint32_t blockAlign = reader.number(format + 12, 2);
+    // A packing encoding without its extension does not tell its frames.
+    const uint32_t framesPerBlock =
+        contains(kFixedFrameEncodings, encoding) ? 1 : reader.number(format + kFramesPerBlockAt, 2);
+    if (blockAlign == 0 || framesPerBlock == 0) {
         return std::nullopt;
     }
-    const auto fileSize = static_cast<uint64_t>(status.st_size);
-    std::array<uint8_t, 12> head{};
-    if (!Reader{descriptor, false}.at(0, head.data(), head.size())) {
-        return std::nullopt;
-    }
-    const std::string_view kind(reinterpret_cast<const char*>(head.data()), 4);
-    const std::string_view form(reinterpret_cast<const char*>(head.data()) + 8, 4);
-    Container container = Container::wav;
-    if ((kind == "RIFF" || kind == "RIFX") && form == "WAVE") {
-        container = Container::wav;
-    } else if (kind == "FORM" && (form == "AIFF" || form == "AIFC")) {
-        container = Container::aiff;
-    } else {
-        return std::nullopt;
-    }
-    const Reader reader{descriptor, kind != "RIFF"};
+    return size / blockAlign * framesPerBlock;
+}
 
-    uint16_t encoding = 0;
-    uint32_t blockAlign = 0;
+DeclaredLength auFrames(const Reader& reader, uint64_t fileSize) {
+    std::array<uint8_t, kAuHeaderSize> header{};
+    if (!reader.at(0, header.data(), header.size())) {
+        return {};
+    }
+    const uint32_t start = reader.number(header.data() + 4, 4);
+    const uint32_t size = reader.number(header.data() + 8, 4);
+    const uint32_t encoding = reader.number(header.data() + 12, 4);
+    const uint32_t channels = reader.number(header.data() + 20, 4);
+    if (channels == 0) {
+        return {};
+    }
+    return lengthOf(start, size, fileSize, [&]() -> std::optional<uint64_t> {
+        for (const AuEncoding& known : kAuEncodings) {
+            if (known.code == encoding) {
+                return size / (known.bytes * static_cast<uint64_t>(channels));
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+// WAV (RIFF, or RIFX with its numbers big-endian) and AIFF: chunks of an id and a size.
+DeclaredLength chunkedFrames(const Reader& reader, bool wav, uint64_t fileSize) {
+    std::array<uint8_t, kFormatSize + 4> format{};
+    bool hasFormat = false;
     std::optional<uint32_t> aiffFrames;
-    uint64_t offset = head.size();
+    uint64_t offset = 12;
     for (int chunk = 0; chunk < kMostChunks && offset + kChunkHeaderSize <= fileSize; ++chunk) {
         std::array<uint8_t, kChunkHeaderSize> header{};
         if (!reader.at(offset, header.data(), header.size())) {
-            return std::nullopt;
+            return {};
         }
         const std::string_view id(reinterpret_cast<const char*>(header.data()), 4);
         const uint32_t size = reader.number(header.data() + 4, 4);
         const uint64_t start = offset + kChunkHeaderSize;
-        std::array<uint8_t, 16> body{};
-        if (container == Container::wav && id == "fmt " && reader.at(start, body.data(), 14)) {
-            encoding = static_cast<uint16_t>(reader.number(body.data(), 2));
-            blockAlign = reader.number(body.data() + 12, 2);
-        } else if (container == Container::aiff && id == "COMM" &&
-                   reader.at(start, body.data(), 6)) {
-            aiffFrames = reader.number(body.data() + 2, 4);
-        } else if (id == (container == Container::wav ? "data" : "SSND")) {
-            if (isOpenLength(size) || start + size <= fileSize) {
-                return std::nullopt;
+        if (wav && id == "fmt " && size >= kFormatSize) {
+            format.fill(0);
+            hasFormat = reader.at(start, format.data(), std::min<size_t>(size, format.size()));
+        } else if (!wav && id == "COMM") {
+            std::array<uint8_t, 6> common{};
+            if (reader.at(start, common.data(), common.size())) {
+                aiffFrames = reader.number(common.data() + 2, 4);
             }
-            uint64_t declared = 0;
-            if (container == Container::aiff) {
-                if (!aiffFrames) {
-                    return std::nullopt;
+        } else if (id == (wav ? "data" : "SSND")) {
+            return lengthOf(start, size, fileSize, [&]() -> std::optional<uint64_t> {
+                if (!wav) {
+                    return aiffFrames;
                 }
-                declared = *aiffFrames;
-            } else if (hasFixedFrames(encoding) && blockAlign > 0) {
-                declared = size / blockAlign;
-            } else {
-                const uint64_t present = fileSize - start;
-                declared = static_cast<uint64_t>(static_cast<long double>(framesPresent) * size /
-                                                 static_cast<long double>(present));
-            }
-            return declared > framesPresent ? std::optional<uint64_t>(declared) : std::nullopt;
+                return hasFormat ? wavFrames(reader, format.data(), size) : std::nullopt;
+            });
         }
         offset = start + size + (size & 1);
     }
-    return std::nullopt;
+    return {};
+}
+
+// Sony Wave64: chunks of a 16-byte id (whose first four are the RIFF name) and a 64-bit size
+// that counts its own header.
+DeclaredLength wave64Frames(const Reader& reader, uint64_t fileSize) {
+    constexpr size_t kHeader = 24;
+    std::array<uint8_t, kFormatSize + 4> format{};
+    bool hasFormat = false;
+    uint64_t offset = 40;
+    for (int chunk = 0; chunk < kMostChunks && offset + kHeader <= fileSize; ++chunk) {
+        std::array<uint8_t, kHeader> header{};
+        if (!reader.at(offset, header.data(), header.size())) {
+            return {};
+        }
+        const std::string_view id(reinterpret_cast<const char*>(header.data()), 4);
+        const uint64_t size = littleEndian64(header.data() + 16);
+        if (size < kHeader) {
+            return {};
+        }
+        const uint64_t start = offset + kHeader;
+        if (id == "fmt ") {
+            hasFormat = reader.at(start, format.data(), format.size());
+        } else if (id == "data") {
+            if (start + size - kHeader <= fileSize || !hasFormat) {
+                return {};
+            }
+            return {false, wavFrames(reader, format.data(), size - kHeader)};
+        }
+        offset += (size + 7) & ~uint64_t{7};
+    }
+    return {};
+}
+
+// NIST SPHERE: a text header of "name -type value" lines, its size on the second line.
+DeclaredLength sphereFrames(const Reader& reader, uint64_t fileSize) {
+    constexpr size_t kMostHeader = 4096;
+    std::array<char, kMostHeader + 1> text{};
+    const ssize_t got = pread(reader.descriptor, text.data(), kMostHeader, 0);
+    if (got <= 0) {
+        return {};
+    }
+    const std::string_view header(text.data(), static_cast<size_t>(got));
+    const auto field = [&](std::string_view name) -> uint64_t {
+        const size_t at = header.find("\n" + std::string(name) + " -i ");
+        return at == std::string_view::npos
+                   ? 0
+                   : std::strtoull(text.data() + at + name.size() + 5, nullptr, 10);
+    };
+    const uint64_t headerSize = std::strtoull(text.data() + 8, nullptr, 10);
+    const uint64_t frames = field("sample_count");
+    const uint64_t bytes = field("sample_n_bytes") * std::max<uint64_t>(field("channel_count"), 1);
+    if (frames == 0 || bytes == 0 || headerSize + frames * bytes <= fileSize) {
+        return {};
+    }
+    return {false, frames};
+}
+
+// Audio Visual Research: the frames at byte 26, after the channels and sample size.
+DeclaredLength avrFrames(const Reader& reader, uint64_t fileSize) {
+    constexpr uint64_t kHeader = 128;
+    std::array<uint8_t, 30> header{};
+    if (!reader.at(0, header.data(), header.size())) {
+        return {};
+    }
+    const uint64_t channels = reader.number(header.data() + 12, 2) == 0 ? 1 : 2;
+    const uint64_t bytes = reader.number(header.data() + 14, 2) / 8;
+    const uint64_t frames = reader.number(header.data() + 26, 4);
+    if (bytes == 0 || kHeader + frames * bytes * channels <= fileSize) {
+        return {};
+    }
+    return {false, frames};
+}
+
+// Psion's A-law: one byte a frame, their number at byte 18.
+DeclaredLength psionFrames(const Reader& reader, uint64_t fileSize) {
+    constexpr uint64_t kHeader = 32;
+    std::array<uint8_t, 22> header{};
+    if (!reader.at(0, header.data(), header.size())) {
+        return {};
+    }
+    const uint64_t frames = reader.number(header.data() + 18, 4);
+    if (kHeader + frames <= fileSize) {
+        return {};
+    }
+    return {false, frames};
+}
+
+} // namespace
+
+DeclaredLength declaredLength(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {};
+    }
+    const auto fileSize = static_cast<uint64_t>(status.st_size);
+    std::array<uint8_t, 16> head{};
+    if (!Reader{descriptor, false}.at(0, head.data(), head.size())) {
+        return {};
+    }
+    const std::string_view start(reinterpret_cast<const char*>(head.data()), head.size());
+    const std::string_view kind(reinterpret_cast<const char*>(head.data()), 4);
+    const std::string_view form(reinterpret_cast<const char*>(head.data()) + 8, 4);
+    if ((kind == "RIFF" || kind == "RIFX") && form == "WAVE") {
+        return chunkedFrames({descriptor, kind == "RIFX"}, true, fileSize);
+    }
+    if (kind == "FORM" && (form == "AIFF" || form == "AIFC")) {
+        return chunkedFrames({descriptor, true}, false, fileSize);
+    }
+    if (kind == ".snd") {
+        return auFrames({descriptor, true}, fileSize);
+    }
+    if (kind == "riff") {
+        return wave64Frames({descriptor, false}, fileSize);
+    }
+    if (start.starts_with("NIST_1A")) {
+        return sphereFrames({descriptor, false}, fileSize);
+    }
+    if (kind == "2BIT") {
+        return avrFrames({descriptor, true}, fileSize);
+    }
+    if (start.starts_with("ALawSoundFile**")) {
+        return psionFrames({descriptor, true}, fileSize);
+    }
+    return {};
 }
 
 } // namespace vorbel::render

@@ -34,12 +34,6 @@ namespace {
 // The rate the plug-in is set to when --list runs without an input.
 constexpr int kListingSampleRate = 44100;
 
-void stopIfAsked() {
-    if (stopSignal() != 0) {
-        throw RenderError("interrupted; nothing was written", kSignalStatusBase + stopSignal());
-    }
-}
-
 // The error of what was written to out so far, 0 when all of it went out. Asked right after the
 // writes, so that errno still holds their reason.
 int writeError(std::FILE* out) {
@@ -73,14 +67,13 @@ bool renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotR
     const double seconds = static_cast<double>(input.frames()) / input.sampleRate();
     ProgressBar progress(stderr, input.frames(),
                          showProgress && wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
-    std::vector<float> chunk(AudioInput::kReadFrames);
     const auto block = static_cast<size_t>(blockSize);
-    while (const size_t got = input.read(chunk)) {
-        for (size_t start = 0; start < got; start += block) {
-            session.process(std::span<float>(chunk.data() + start, std::min(block, got - start)));
+    for (std::span<float> piece = input.next(); !piece.empty(); piece = input.next()) {
+        for (size_t start = 0; start < piece.size(); start += block) {
+            session.process(piece.subspan(start, std::min(block, piece.size() - start)));
         }
         if (plot != nullptr) {
-            plot->addAudio(std::span<const float>(chunk.data(), got));
+            plot->addAudio(piece);
         }
         progress.update(session.framesProcessed());
         stopIfAsked();
