@@ -444,6 +444,51 @@ class HostSideTests(RenderTestCase):
                 self.assertFalse(os.path.exists(self.path("out.mid")))
                 self.assertNoTemporaryFiles(self.folder.name)
 
+    def test_a_stop_request_ends_a_run_that_waits_for_a_fifo_writer(self):
+        fifo = self.path("audio.fifo")
+        os.mkfifo(fifo)
+        for stop, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)]:
+            with self.subTest(stop.name):
+                run = subprocess.Popen([TOOL, fifo, "-o", "out.mid", "--plugin", FAKE_PLUGIN],
+                                       cwd=self.folder.name, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                # No writer ever comes: give the run time to wait for one.
+                time.sleep(0.5)
+                self.assertIsNone(run.poll(), "the run did not wait for a writer")
+                run.send_signal(stop)
+                try:
+                    _, stderr = run.communicate(timeout=10)
+                finally:
+                    run.kill()
+                self.assertEqual(run.returncode, status, stderr)
+                self.assertEqual(tool_lines(stderr),
+                                 ["vorbel-render: interrupted; nothing was written"])
+                self.assertEqual(sorted(os.listdir(self.folder.name)), ["audio.fifo"])
+
+    def test_flac_converts_from_a_pipe_and_a_fifo_as_from_its_file(self):
+        flac = self.path("gates.flac")
+        subprocess.run(["sox", self.gate_recording(), flac], check=True)
+        from_file = self.run_tool(flac, "--dump", plugin=FAKE_PLUGIN)
+        self.assertEqual(from_file.returncode, 0, from_file.stderr)
+        self.assertSameMessages(dumped(from_file.stdout), self.expected_gate_messages(), 1e-6)
+        # A pipe, not the file: the run must not be able to seek in it.
+        with open(flac, "rb") as audio:
+            piped = subprocess.run([TOOL, "-", "--dump", "--plugin", FAKE_PLUGIN],
+                                   input=audio.read(), capture_output=True, cwd=self.folder.name)
+        self.assertEqual(piped.returncode, 0, piped.stderr)
+        self.assertEqual(dumped(piped.stdout.decode()), dumped(from_file.stdout))
+        fifo = self.path("audio.fifo")
+        os.mkfifo(fifo)
+        run = subprocess.Popen([TOOL, fifo, "--dump", "--plugin", FAKE_PLUGIN],
+                               cwd=self.folder.name, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+        with open(fifo, "wb") as writer, open(flac, "rb") as audio:
+            writer.write(audio.read())
+        stdout, stderr = run.communicate(timeout=30)
+        self.assertEqual(run.returncode, 0, stderr)
+        self.assertEqual(dumped(stdout), dumped(from_file.stdout))
+        self.assertNoTemporaryFiles(self.folder.name)
+
     def test_replacing_an_output_keeps_what_protects_it(self):
         recording = self.gate_recording()
         kept = b"an earlier result"

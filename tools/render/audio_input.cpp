@@ -85,7 +85,16 @@ AudioInput::AudioInput(const std::string& path, InputChannel channel)
         }
         if (source_->isFile()) {
             const DeclaredLength header = declaredLength(source_->descriptor());
-            if (header.pastTheEnd && *header.pastTheEnd > counting) {
+            if (header.pastTheEnd) {
+                // libsndfile counts the frames of a block that lost its end as if it had not.
+                if (*header.pastTheEnd <= counting) {
+                    throw RenderError(
+                        path_ +
+                        ": is cut short: it ends within the last block of "
+                        "the " +
+                        durationText(static_cast<double>(*header.pastTheEnd) / sampleRate_) +
+                        " of audio its header declares");
+                }
                 refuseAsCutShort(counting, *header.pastTheEnd);
             }
             // What libsndfile counts is what the header declares, or what is there where it

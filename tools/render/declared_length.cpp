@@ -94,7 +94,8 @@ std::optional<uint64_t> wavFrames(const Reader& reader, const uint8_t* format, u
     if (blockAlign == 0 || framesPerBlock == 0) {
         return std::nullopt;
     }
-    return size / blockAlign * framesPerBlock;
+    // A last block that is not whole still holds frames.
+    return (size + blockAlign - 1) / blockAlign * framesPerBlock;
 }
 
 DeclaredLength auFrames(const Reader& reader, uint64_t fileSize) {
@@ -185,6 +186,42 @@ DeclaredLength wave64Frames(const Reader& reader, uint64_t fileSize) {
     return {};
 }
 
+// Core Audio: chunks of an id and a 64-bit big-endian size; the description tells the bytes and
+// frames of a packet, and the samples' chunk (-1 bytes when its writer could not tell) begins
+// with a count of edits.
+DeclaredLength coreAudioFrames(const Reader& reader, uint64_t fileSize) {
+    constexpr size_t kHeader = 12;
+    constexpr uint64_t kEditCount = 4;
+    std::array<uint8_t, 32> description{};
+    bool described = false;
+    uint64_t offset = 8;
+    for (int chunk = 0; chunk < kMostChunks && offset + kHeader <= fileSize; ++chunk) {
+        std::array<uint8_t, kHeader> header{};
+        if (!reader.at(offset, header.data(), header.size())) {
+            return {};
+        }
+        const std::string_view id(reinterpret_cast<const char*>(header.data()), 4);
+        const uint64_t size = uint64_t{reader.number(header.data() + 4, 4)} << 32 |
+                              reader.number(header.data() + 8, 4);
+        const uint64_t start = offset + kHeader;
+        if (id == "desc") {
+            described = reader.at(start, description.data(), description.size());
+        } else if (id == "data") {
+            if (size == ~uint64_t{0}) {
+                return {true, std::nullopt};
+            }
+            const uint32_t packetBytes = reader.number(description.data() + 16, 4);
+            const uint32_t packetFrames = reader.number(description.data() + 20, 4);
+            if (!described || size < kEditCount || start + size <= fileSize || packetBytes == 0) {
+                return {};
+            }
+            return {false, (size - kEditCount) / packetBytes * packetFrames};
+        }
+        offset = start + size;
+    }
+    return {};
+}
+
 // NIST SPHERE: a text header of "name -type value" lines, its size on the second line.
 DeclaredLength sphereFrames(const Reader& reader, uint64_t fileSize) {
     constexpr size_t kMostHeader = 4096;
@@ -268,6 +305,9 @@ DeclaredLength declaredLength(int descriptor) {
     }
     if (start.starts_with("NIST_1A")) {
         return sphereFrames({descriptor, false}, fileSize);
+    }
+    if (kind == "caff") {
+        return coreAudioFrames({descriptor, true}, fileSize);
     }
     if (kind == "2BIT") {
         return avrFrames({descriptor, true}, fileSize);

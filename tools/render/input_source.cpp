@@ -134,6 +134,11 @@ bool wantsAFile(std::string_view head) {
             return true;
         }
     }
+    // HTK has no magic: its sample size and kind (2 bytes, waveform) are all that tell it.
+    constexpr std::string_view kHtkWaveform("\x00\x02\x00\x00", 4);
+    if (head.size() >= 12 && head.substr(8, 4) == kHtkWaveform) {
+        return true;
+    }
     constexpr size_t kEncodingAt = 20;
     if (head.size() < kEncodingAt + 2 || !head.starts_with("RIFF") ||
         head.substr(8, 8) != "WAVEfmt ") {
