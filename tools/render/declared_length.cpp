@@ -222,6 +222,16 @@ DeclaredLength coreAudioFrames(const Reader& reader, uint64_t fileSize) {
     return {};
 }
 
+// The frames of a header of a fixed size and frames of frameBytes each, when they reach past
+// the end of the file.
+DeclaredLength fixedFrames(uint64_t headerSize, uint64_t frames, uint64_t frameBytes,
+                           uint64_t fileSize) {
+    if (frames == 0 || frameBytes == 0 || headerSize + frames * frameBytes <= fileSize) {
+        return {};
+    }
+    return {false, frames};
+}
+
 // NIST SPHERE: a text header of "name -type value" lines, its size on the second line.
 DeclaredLength sphereFrames(const Reader& reader, uint64_t fileSize) {
     constexpr size_t kMostHeader = 4096;
@@ -238,12 +248,9 @@ DeclaredLength sphereFrames(const Reader& reader, uint64_t fileSize) {
                    : std::strtoull(text.data() + at + name.size() + 5, nullptr, 10);
     };
     const uint64_t headerSize = std::strtoull(text.data() + 8, nullptr, 10);
-    const uint64_t frames = field("sample_count");
-    const uint64_t bytes = field("sample_n_bytes") * std::max<uint64_t>(field("channel_count"), 1);
-    if (frames == 0 || bytes == 0 || headerSize + frames * bytes <= fileSize) {
-        return {};
-    }
-    return {false, frames};
+    return fixedFrames(headerSize, field("sample_count"),
+                       field("sample_n_bytes") * std::max<uint64_t>(field("channel_count"), 1),
+                       fileSize);
 }
 
 // Audio Visual Research: the frames at byte 26, after the channels and sample size.
@@ -255,11 +262,7 @@ DeclaredLength avrFrames(const Reader& reader, uint64_t fileSize) {
     }
     const uint64_t channels = reader.number(header.data() + 12, 2) == 0 ? 1 : 2;
     const uint64_t bytes = reader.number(header.data() + 14, 2) / 8;
-    const uint64_t frames = reader.number(header.data() + 26, 4);
-    if (bytes == 0 || kHeader + frames * bytes * channels <= fileSize) {
-        return {};
-    }
-    return {false, frames};
+    return fixedFrames(kHeader, reader.number(header.data() + 26, 4), bytes * channels, fileSize);
 }
 
 // Psion's A-law: one byte a frame, their number at byte 18.
@@ -269,11 +272,7 @@ DeclaredLength psionFrames(const Reader& reader, uint64_t fileSize) {
     if (!reader.at(0, header.data(), header.size())) {
         return {};
     }
-    const uint64_t frames = reader.number(header.data() + 18, 4);
-    if (kHeader + frames <= fileSize) {
-        return {};
-    }
-    return {false, frames};
+    return fixedFrames(kHeader, reader.number(header.data() + 18, 4), 1, fileSize);
 }
 
 } // namespace
