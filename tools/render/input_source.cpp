@@ -278,7 +278,7 @@ InputSource::~InputSource() {
 
 void InputSource::release() {
     if (feed_) {
-        // The reader closed its end first, so the feed ends at its next write or read.
+        // Woken from its wait for the stream, or finding its reader gone, the feed ends.
         endStream();
         close(readable_);
         feed_->thread.join();
