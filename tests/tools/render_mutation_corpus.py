@@ -59,10 +59,9 @@ FORMATS = [
 ]
 SECONDS = 0.3
 
-# Headers that declare no length (IRCAM, PAF, Ogg's pages), and those whose length is not read
-# yet (VOC's blocks, MATLAB's matrices): a cut file of these converts what is there.
-TELLS_NO_LENGTH = {".sf", ".paf", ".ogg", ".voc", ".mat4", ".mat5"}
-# libsndfile's own formats' readers that need a file: from a pipe they are copied first.
+# Headers that declare no length (IRCAM, PAF, Ogg's pages), and VOC's, whose block lengths sox
+# and libsndfile do not agree on: a cut file of these converts what is there.
+TELLS_NO_LENGTH = {".sf", ".paf", ".ogg", ".voc"}
 FLIPS_PER_FILE = 16
 LIES = [0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 0x80000000, 0x10000]
 

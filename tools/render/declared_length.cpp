@@ -232,6 +232,89 @@ DeclaredLength fixedFrames(uint64_t headerSize, uint64_t frames, uint64_t frameB
     return {false, frames};
 }
 
+// MATLAB 4: matrices of a 20-byte header (type, rows, columns, imaginary, name length) and a
+// name; the first holds the rate, the second the samples, a channel a row. The type's digits
+// tell the byte order (thousands) and the sample's kind (tens).
+DeclaredLength matlab4Frames(int descriptor, uint64_t fileSize) {
+    constexpr size_t kHeader = 20;
+    constexpr uint64_t kSampleBytes[] = {8, 4, 4, 2, 2, 1};
+    uint64_t offset = 0;
+    for (int matrix = 0; matrix < 2; ++matrix) {
+        std::array<uint8_t, kHeader> header{};
+        if (pread(descriptor, header.data(), header.size(), static_cast<off_t>(offset)) !=
+            static_cast<ssize_t>(header.size())) {
+            return {};
+        }
+        const Reader reader{descriptor, header[0] == 0 && header[3] != 0};
+        const uint32_t type = reader.number(header.data(), 4);
+        const uint64_t rows = reader.number(header.data() + 4, 4);
+        const uint64_t columns = reader.number(header.data() + 8, 4);
+        const uint64_t start = offset + kHeader + reader.number(header.data() + 16, 4);
+        const uint32_t kind = type / 10 % 10;
+        if (kind >= std::size(kSampleBytes) || rows == 0) {
+            return {};
+        }
+        const uint64_t bytes = rows * columns * kSampleBytes[kind];
+        if (matrix == 1) {
+            return fixedFrames(start, columns, rows * kSampleBytes[kind], fileSize);
+        }
+        offset = start + bytes;
+    }
+    return {};
+}
+
+// MATLAB 5: after a 128-byte header, elements of a type and a byte count; the second matrix
+// holds the samples, its dimensions (channels, frames) and name before them.
+DeclaredLength matlab5Frames(const Reader& reader, uint64_t fileSize) {
+    constexpr uint64_t kHeader = 128;
+    constexpr size_t kTag = 8;
+    constexpr uint32_t kMatrix = 14;
+    const auto tagAt = [&](uint64_t offset, uint32_t& type, uint64_t& bytes) {
+        std::array<uint8_t, kTag> tag{};
+        if (!reader.at(offset, tag.data(), tag.size())) {
+            return false;
+        }
+        type = reader.number(tag.data(), 4);
+        bytes = reader.number(tag.data() + 4, 4);
+        return true;
+    };
+    uint32_t type = 0;
+    uint64_t bytes = 0;
+    if (!tagAt(kHeader, type, bytes) || type != kMatrix) {
+        return {};
+    }
+    uint64_t offset = kHeader + kTag + bytes;
+    if (!tagAt(offset, type, bytes) || type != kMatrix) {
+        return {};
+    }
+    // The flags, then the dimensions, then the name, then the samples.
+    offset += kTag;
+    uint64_t frames = 0;
+    for (int element = 0; element < 4; ++element) {
+        if (!tagAt(offset, type, bytes)) {
+            return {};
+        }
+        // A small element packs its byte count into the type's upper half and its data into
+        // the tag.
+        const bool small = type >> 16 != 0;
+        const uint64_t size = small ? 0 : (bytes + 7) & ~uint64_t{7};
+        if (element == 1) {
+            std::array<uint8_t, 8> dimensions{};
+            if (small || !reader.at(offset + kTag, dimensions.data(), dimensions.size())) {
+                return {};
+            }
+            frames = reader.number(dimensions.data() + 4, 4);
+        } else if (element == 3) {
+            if (small || offset + kTag + bytes <= fileSize) {
+                return {};
+            }
+            return {false, frames};
+        }
+        offset += kTag + size;
+    }
+    return {};
+}
+
 // NIST SPHERE: a text header of "name -type value" lines, its size on the second line.
 DeclaredLength sphereFrames(const Reader& reader, uint64_t fileSize) {
     constexpr size_t kMostHeader = 4096;
@@ -305,8 +388,19 @@ DeclaredLength declaredLength(int descriptor) {
     if (start.starts_with("NIST_1A")) {
         return sphereFrames({descriptor, false}, fileSize);
     }
+    if (start.starts_with("MATLAB 5.0")) {
+        std::array<uint8_t, 2> order{};
+        Reader{descriptor, false}.at(126, order.data(), order.size());
+        return matlab5Frames({descriptor, order[0] == 'M'}, fileSize);
+    }
     if (kind == "caff") {
         return coreAudioFrames({descriptor, true}, fileSize);
+    }
+    // MATLAB 4 has no magic; libsndfile takes a file whose first matrix is named "samplerate".
+    if (std::array<char, 11> name{};
+        pread(descriptor, name.data(), name.size(), 20) == static_cast<ssize_t>(name.size()) &&
+        std::string_view(name.data(), name.size()) == std::string_view("samplerate\0", 11)) {
+        return matlab4Frames(descriptor, fileSize);
     }
     if (kind == "2BIT") {
         return avrFrames({descriptor, true}, fileSize);

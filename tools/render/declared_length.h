@@ -1,8 +1,9 @@
-// The length the header of a WAV, AIFF, AU, Wave64, CAF, NIST SPHERE, AVR or Psion A-law file
-// declares for its samples. libsndfile reads as much of a cut-short file of these as is there
-// and reports only that, so a file that lost its end would convert without a word. (Of other
-// formats libsndfile knows the length the header declares, as of a FLAC, or the header declares
-// none, as an IRCAM or PAF header.)
+// The length the header of a WAV, AIFF, AU, Wave64, CAF, NIST SPHERE, AVR, Psion A-law or
+// MATLAB file declares for its samples. libsndfile reads as much of a cut-short file of these
+// as is there and reports only that, so a file that lost its end would convert without a word.
+// (Of other formats libsndfile knows the length the header declares, as of a FLAC, or the
+// header declares none, as an IRCAM or PAF header. A VOC header's block lengths are not read:
+// sox writes them otherwise than libsndfile reads them.)
 #pragma once
 
 #include <cstdint>
