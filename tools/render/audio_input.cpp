@@ -106,8 +106,8 @@ AudioInput::AudioInput(const std::string& path, InputChannel channel)
                     throw RenderError(path_ + ": contains no audio samples");
                 }
             }
-        } else if (counting * storedSampleBytes(info.format) * static_cast<uint64_t>(channels_) <
-                   kOpenStreamBytes) {
+        } else if (counting < kOpenStreamBytes / (storedSampleBytes(info.format) *
+                                                  static_cast<uint64_t>(channels_))) {
             declared_ = counting;
         }
         if (!channel_.mix && channel_.number > channels_) {
