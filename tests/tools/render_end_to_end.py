@@ -583,12 +583,12 @@ class HostSideTests(RenderTestCase):
 
     def test_a_summary_that_cannot_be_written_is_said_unless_its_reader_went_away(self):
         recording = self.gate_recording()
-        for reader in ["full", "gone"]:
-            with self.subTest(reader):
+        for reader, listed in [("full", []), ("gone", []), ("gone", ["--list"])]:
+            with self.subTest(reader=reader, listed=listed):
                 if os.path.exists(self.path("out.mid")):
                     os.unlink(self.path("out.mid"))
-                result = run_with_stdout(reader, [TOOL, recording, "-o", "out.mid", "--plugin",
-                                                  FAKE_PLUGIN], self.folder.name)
+                result = run_with_stdout(reader, [TOOL, recording, "-o", "out.mid", *listed,
+                                                  "--plugin", FAKE_PLUGIN], self.folder.name)
                 if reader == "full":
                     self.assertEqual(result.returncode, 1, result.stderr)
                     self.assertEqual(tool_lines(result.stderr), [

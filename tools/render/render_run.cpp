@@ -232,8 +232,11 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
             return {};
         }
         std::fprintf(conversion.report, "\n");
-        // A reader that took the list and went away still gets its files.
-        if (const int error = writeError(conversion.report); error != 0 && error != EPIPE) {
+        // A reader that took the list and went away still gets its files; what is written
+        // there later fails anew, with its own reason.
+        if (const int error = writeError(conversion.report); error == EPIPE) {
+            std::clearerr(conversion.report);
+        } else if (error != 0) {
             throw standardOutputError(error);
         }
     }
