@@ -225,10 +225,11 @@ std::optional<double> namedValue(const ParameterDescription& row, std::string_vi
     return std::nullopt;
 }
 
+// The shortest text that reads back as the same double: "10", "0.2", "99.503".
 std::string plainNumberText(double plain) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", plain);
-    return text;
+    const auto [end, error] = std::to_chars(text, text + sizeof text, plain);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 std::string withUnit(const ParameterDescription& row, double plain) {
