@@ -34,5 +34,8 @@ WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view 
 // named value's name, a whole number, or a number with its unit symbol.
 std::string writtenText(const ParameterDescription& row, double plain);
 
+// The text without the blanks around it.
+std::string_view withoutBlanks(std::string_view text);
+
 // The note name of a MIDI note: 60 "C3", 61 "C#3".
 std::string noteName(int32_t note);
