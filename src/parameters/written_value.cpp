@@ -346,3 +346,11 @@ std::string_view withoutBlanks(std::string_view text) {
     }
     return text;
 }
+
+std::string didYouMean(std::string_view written, std::span<const std::string_view> candidates) {
+    Suggestion suggestion(written);
+    for (std::string_view candidate : candidates) {
+        suggestion.consider(candidate);
+    }
+    return suggestion.text();
+}
