@@ -4,8 +4,10 @@ presets the first movement after each hit, the ripple on a steady tone and the m
 second. Reads vorbel-render's MIDI files with Debian's python3-mido.
 """
 
+import os
 import statistics
 import subprocess
+from dataclasses import dataclass
 
 import mido
 
@@ -15,9 +17,14 @@ LATE_SECONDS = 0.060
 NOTE_ON, CONTROLLER, PITCH_WHEEL = 0x90, 0xB0, 0xE0
 
 
+# Ticks of 0.05 ms, so that the file's grid hardly moves a message off its sample.
+FINE_GRID = ["--ppq", "9600"]
+
+
 def render(tool, recording, midi, *options):
     """Converts the recording; answers its messages as (seconds, bytes), meta events left out."""
-    subprocess.run([tool, recording, "-o", midi, *options], check=True, capture_output=True)
+    subprocess.run([tool, recording, "-o", midi, *FINE_GRID, *options], check=True,
+                   capture_output=True)
     now, found = 0.0, []
     for message in mido.MidiFile(midi):
         now += message.time
@@ -46,26 +53,23 @@ def match_hits(onsets, notes):
     return found, len(onsets) - found, used.count(False), delays
 
 
-def value(message):
-    """A controller's value, or the pitch wheel's position 0 to 16383."""
-    if message[0] & 0xF0 == PITCH_WHEEL:
-        return message[1] | message[2] << 7
-    return message[2]
-
-
 def values(messages):
-    return [(t, value(m)) for t, m in messages if m[0] & 0xF0 in (CONTROLLER, PITCH_WHEEL)
-            and not (m[0] & 0xF0 == CONTROLLER and m[1] >= 120)]
+    """A controller's values, or the pitch wheel's in its coarse steps (its second data byte):
+    0 to 127 either way. All-notes-off and the other channel mode messages are left out."""
+    return [(t, m[2]) for t, m in messages if m[0] & 0xF0 == PITCH_WHEEL
+            or (m[0] & 0xF0 == CONTROLLER and m[1] < 120)]
 
 
-def first_movements(onsets, series, early=0.001):
-    """For each hit, the delay to the first value above the one that stood before it, looked for
-    until the next hit; None where the value did not rise."""
+def first_movements(onsets, series, early=0.0001, before=0.020):
+    """For each hit, the delay to the first value above the highest of the `before` seconds
+    before it (a ringing sound moves the value up and down on its own), looked for until the next
+    hit; None where the value did not rise."""
     bounds = sorted(onsets) + [float("inf")]
     delays = []
     for onset, following in zip(bounds, bounds[1:]):
-        before = [v for t, v in series if t < onset - early]
-        standing = before[-1] if before else -1
+        earlier = [v for t, v in series if t < onset - early]
+        recent = [v for t, v in series if onset - before <= t < onset - early]
+        standing = max(recent + earlier[-1:]) if earlier else -1
         rise = next((t for t, v in series if onset - early <= t < following - early
                      and v > standing), None)
         delays.append(None if rise is None else rise - onset)
@@ -82,3 +86,46 @@ def summary(delays):
     """min / median / max of the delays in milliseconds."""
     ms = [1000 * d for d in delays]
     return (min(ms), statistics.median(ms), max(ms)) if ms else (None, None, None)
+
+
+@dataclass
+class NoteFigures:
+    found: int
+    missed: int
+    extra: int
+    # min / median / max in milliseconds, of the hits found.
+    delays: tuple
+
+
+def note_figures(tool, recording, work, options):
+    messages = render(tool, recording.path, os.path.join(work, recording.name + ".mid"), *options)
+    found, missed, extra, delays = match_hits(recording.onsets, note_on_times(messages))
+    return NoteFigures(found, missed, extra, summary(delays))
+
+
+@dataclass
+class ControllerFigures:
+    # min / median / max in milliseconds over the dry loops' hits where the value rose.
+    first_movement: tuple
+    # Highest minus lowest value in the tone's steady part.
+    ripple: int
+    # Messages a second on the tone and on speech, as sent and with --thin.
+    tone_rate: float
+    tone_thin_rate: float
+    speech_rate: float
+    speech_thin_rate: float
+
+
+def controller_figures(tool, loops, tone, speech, work, options):
+    def rate(recording, *more):
+        midi = os.path.join(work, recording.name + ".mid")
+        return len(values(render(tool, recording.path, midi, *options, *more))) / recording.seconds
+
+    delays = []
+    for loop in loops:
+        midi = os.path.join(work, loop.name + ".mid")
+        series = values(render(tool, loop.path, midi, *options))
+        delays += [d for d in first_movements(loop.onsets, series) if d is not None]
+    steady = values(render(tool, tone.path, os.path.join(work, "tone.mid"), *options))
+    return ControllerFigures(summary(delays), ripple(steady, *tone.steady), rate(tone),
+                             rate(tone, "--thin"), rate(speech), rate(speech, "--thin"))

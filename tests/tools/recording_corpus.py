@@ -36,8 +36,8 @@ LEVELS_DB = [0, -6, -12, -18, -24]
 PEAK_DB = -1.0
 LEAD_SECONDS = 1.0
 TAIL_SECONDS = 1.5
-# A sample's first audible sample: the first within 40 dB of its peak.
-AUDIBLE = 0.01
+# A sample's first audible sample: the first within 60 dB of its peak.
+AUDIBLE = 0.001
 ESPEAK = "espeak-ng"
 SPEECH_TEXT = ("Turn it up a little. The second verse comes in softly, then the whole band "
                "plays louder, and louder, until the last chorus.")
