@@ -78,6 +78,10 @@ void PluginSession::setBlockSize(int frames) {
     host_.dispatch(vst::effSetBlockSize, 0, frames);
 }
 
+int32_t PluginSession::effectId() const {
+    return effect_->uniqueID;
+}
+
 int PluginSession::programCount() const {
     return effect_->numPrograms;
 }

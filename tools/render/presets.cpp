@@ -2,9 +2,11 @@
 
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
+#include "vst/program_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,8 @@ namespace vorbel::render {
 namespace {
 
 constexpr std::string_view kRawPrefix = "--raw ";
+// How every VST 2.x program and bank file begins.
+constexpr std::string_view kProgramFileStart = "CcnK";
 constexpr std::string_view kSetPrefix = "--set ";
 
 // A preset is a few lines; anything much bigger is not one.
@@ -94,16 +98,36 @@ std::vector<ParameterSetting> parsePreset(std::string_view text, const std::stri
     return settings;
 }
 
-std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
-                                         const std::filesystem::path& folder) {
+Preset parseProgramFile(std::string_view bytes, const std::string& file) {
+    const vst::ReadProgramFile read = vst::readProgramFile(bytes);
+    if (!read.error.empty()) {
+        throw UsageError("--preset " + file + ": " + read.error);
+    }
+    Preset preset{{}, read.program.effectId};
+    const std::string origin = "preset " + file;
+    const auto& values = read.program.values;
+    // The last value is the output, which the effect writes and a host only reads.
+    for (size_t index = 0; index + 1 < values.size(); ++index) {
+        char exact[32];
+        std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(values[index]));
+        preset.settings.push_back({std::to_string(index), exact, true, origin});
+    }
+    return preset;
+}
+
+Preset readPreset(const std::string& nameOrFile, const std::filesystem::path& folder) {
     std::error_code error;
     if (std::filesystem::is_regular_file(nameOrFile, error)) {
-        return parsePreset(fileText(nameOrFile), "preset " + nameOrFile);
+        const std::string text = fileText(nameOrFile);
+        if (text.starts_with(kProgramFileStart)) {
+            return parseProgramFile(text, nameOrFile);
+        }
+        return {parsePreset(text, "preset " + nameOrFile), std::nullopt};
     }
     const std::vector<PresetInfo> presets = findPresets(folder);
     for (const PresetInfo& preset : presets) {
         if (preset.name == nameOrFile) {
-            return parsePreset(fileText(preset.file), "preset " + preset.name);
+            return {parsePreset(fileText(preset.file), "preset " + preset.name), std::nullopt};
         }
     }
     std::vector<std::string> names;

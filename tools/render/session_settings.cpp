@@ -4,6 +4,7 @@
 #include "render/render_error.h"
 
 #include "loader/quiet_standard_error.h"
+#include "vst/program_file.h"
 
 namespace vorbel::render {
 
@@ -40,6 +41,11 @@ ResolvedSetting resolveOnTrialInstance(const PluginSession& session, const Rende
 
 std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
                                std::FILE* warnings) {
+    if (options.presetEffectId && *options.presetEffectId != session.effectId()) {
+        throw UsageError("--preset " + options.preset + ": a program of the plug-in " +
+                         vst::effectIdText(*options.presetEffectId) + ", not of this one (" +
+                         vst::effectIdText(session.effectId()) + ")");
+    }
     if (options.program) {
         const int last = session.programCount() - 1;
         if (*options.program < 0 || *options.program > last) {
