@@ -3,9 +3,12 @@
 #include "lfo/lfo.h"
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
+#include "lv2/preset_values.h"
 #include "parameters/controller_names.h"
 #include "parameters/parameter_table.h"
+#include "parameters/preset_table.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +56,10 @@ std::string presetName(int program) {
     return "program " + std::to_string(program);
 }
 
+std::string presetUri(const Preset& preset) {
+    return uri((std::string(kNamedPresetUriPrefix) + preset.name).c_str());
+}
+
 std::string quoted(const char* text) {
     std::string out = "\"";
     for (; *text != '\0'; ++text) {
@@ -85,8 +92,8 @@ std::string valueText(const ControlScale& control, double x) {
 
 // The control's value for the parameter value v: the shortest decimal that the plug-in turns back
 // into v itself, so that a default reads 0.2 s rather than 0.199999988 and still applies the
-// program's own value. Where no decimal does (a whole note for a threshold between two), the
-// nearest one.
+// program's own value, within the port's bounds. Where no decimal does (a whole note for a
+// threshold between two), the nearest one.
 std::string controlText(const ControlScale& control, float value) {
     const double x = lv2_ports::controlValue(control, value);
     if (lv2_ports::isInteger(control)) {
@@ -99,8 +106,10 @@ std::string controlText(const ControlScale& control, float value) {
         char text[32];
         std::snprintf(text, sizeof text, "%.*g", digits, x);
         const double candidate = std::strtod(text, nullptr);
-        if (lv2_ports::parameterValue(control, static_cast<float>(candidate * unit),
-                                      kAnySampleRate) == value) {
+        // A host holds a value to the port's bounds: "2e+05" stands for no resolution.
+        const bool inside = candidate >= control.lower && candidate <= control.upper;
+        if (inside && lv2_ports::parameterValue(control, static_cast<float>(candidate * unit),
+                                                kAnySampleRate) == value) {
             return number(candidate);
         }
     }
@@ -203,9 +212,16 @@ std::string manifest(const std::string& binary) {
     std::string out = kPrefixes;
     out += uri(kPluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
            "> ;\n    rdfs:seeAlso <vorbel.ttl> .\n";
+    std::vector<std::string> uris;
     for (int program = 0; program < kPresetCount; ++program) {
-        out += "\n" + presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " +
-               uri(kPluginUri) + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+        uris.push_back(presetUri(program));
+    }
+    for (const Preset& preset : presetTable()) {
+        uris.push_back(presetUri(preset));
+    }
+    for (const std::string& preset : uris) {
+        out += "\n" + preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
+               " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
     return out;
 }
@@ -269,12 +285,13 @@ std::string plugin() {
 
 std::string presets() {
     std::string out = kPrefixes;
-    for (int program = 0; program < kPresetCount; ++program) {
-        out += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-               " ;\n    rdfs:label " + quoted(presetName(program).c_str()) + " ;\n    lv2:port ";
+    const auto add = [&](const std::string& presetUri, const std::string& label,
+                         const std::span<const float> values) {
+        out += presetUri + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
+               " ;\n    rdfs:label " + quoted(label.c_str()) + " ;\n    lv2:port ";
         bool first = true;
         for (const ControlScale& control : lv2_ports::kControlScales) {
-            const float value = descriptorOf(control.parameter).programDefault;
+            const float value = values[static_cast<size_t>(indexOf(control.parameter))];
             out += first ? "[\n" : ", [\n";
             first = false;
             out += "        lv2:symbol \"" +
@@ -283,6 +300,17 @@ std::string presets() {
                    "\n    ]";
         }
         out += " .\n\n";
+    };
+    std::array<float, kParameterCount> defaults{};
+    for (int32_t index = 0; index < kParameterCount; ++index) {
+        defaults[static_cast<size_t>(index)] =
+            kParameterTable[static_cast<size_t>(index)].programDefault;
+    }
+    for (int program = 0; program < kPresetCount; ++program) {
+        add(presetUri(program), presetName(program), defaults);
+    }
+    for (const Preset& preset : presetTable()) {
+        add(presetUri(preset), preset.name, lv2_ports::presetHostValues(preset).values);
     }
     return out;
 }

@@ -925,6 +925,46 @@ class PresetTests(RenderTestCase):
                     if state:
                         self.assertEqual(held, state, f"at tick {t}")
 
+    PRESET_FOLDER = os.path.join(os.path.dirname(os.path.dirname(TOOL)), "share", "vorbel",
+                                 "presets")
+
+    def test_a_presets_program_file_does_what_the_preset_does(self):
+        for preset in ["expression", "expression-smooth", "level-gate", "modulation",
+                       "pitch-bend-up"]:
+            with self.subTest(preset):
+                program = os.path.join(self.PRESET_FOLDER, preset + ".fxp")
+                self.assertEqual(self.ticked(program), self.ticked(preset))
+
+    def test_the_bank_holds_every_presets_program_file(self):
+        with open(os.path.join(self.PRESET_FOLDER, "vorbel.fxb"), "rb") as bank:
+            data = bank.read()
+        self.assertEqual(data[:4] + data[8:12], b"CcnKFxBk")
+        programs = []
+        for preset in ["expression", "expression-smooth", "level-gate", "modulation",
+                       "pitch-bend-up"]:
+            with open(os.path.join(self.PRESET_FOLDER, preset + ".fxp"), "rb") as program:
+                programs.append(program.read())
+        # The identifier and the version as the program files have them, five programs, and the
+        # programs themselves after the 128 reserved bytes.
+        self.assertEqual(data[16:24], programs[0][16:24])
+        self.assertEqual(int.from_bytes(data[24:28], "big"), len(programs))
+        self.assertEqual(data[28:156], bytes(128))
+        self.assertEqual(data[156:], b"".join(programs))
+
+    def test_a_program_file_of_another_plug_in_is_refused(self):
+        with open(os.path.join(self.PRESET_FOLDER, "expression.fxp"), "rb") as program:
+            data = bytearray(program.read())
+        data[16:20] = b"XyZw"
+        other = self.path("other.fxp")
+        with open(other, "wb") as out:
+            out.write(data)
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", other, plugin=PLUGIN)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(tool_lines(result.stderr),
+                         [f"vorbel-render: --preset {other}: a program of the plug-in XyZw, not "
+                          "of this one (LBRV)"])
+        self.assertFalse(os.path.exists(self.path("out.mid")))
+
     def test_list_presets_names_every_preset_with_its_title(self):
         result = self.run_tool("--list-presets")
         self.assertEqual(result.returncode, 0, result.stderr)
