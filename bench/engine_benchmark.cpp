@@ -11,8 +11,8 @@
 // so that it runs in the float environment of the entry point (denormals flushed); the bare loop
 // sets up the same environment. The host is the tests' checking host, which counts the events it
 // is handed and allocates nothing; the MIDI ports stay closed.
+#include "converter/parameter.h"
 #include "loader/plugin_library.h"
-#include "parameters/parameter.h"
 #include "torture/checking_host.h"
 #include "vst/float_environment.h"
 

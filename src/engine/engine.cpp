@@ -11,7 +11,6 @@ namespace {
 constexpr uint8_t kNoChannel = 255;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kControlChange = 0xB0;
 
 // The per-sample factor that leaves 1 % of a step after `seconds`: 0.01^(1 / samples).
 float envelopeCoefficient(double seconds, double sampleRate) {
@@ -162,7 +161,7 @@ inline void Engine::processSample(float sample, float oscillator, const BlockSet
     // An emitter that sends restarts the count; one that does not leaves it, so the next sample
     // tries again.
     if (emitter_.load()(*this, paced, Emission{sink, state.frameOffset})) {
-        sink.meter(paced);
+        sink.setOutputValue(paced);
         state.sampleCounter = 0;
     }
     ++state.frameOffset;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "lfo/lfo.h"
+#include "message_sink.h"
 #include "relaxed.h"
 
 #include <array>
@@ -23,29 +24,6 @@ enum StatusMode : uint8_t {
     kChannelPressureMode = 2,
     kPitchWheelMode = 3,
     kNoteMode = 4,
-};
-
-// One MIDI message as the engine produced it: the three bytes (data 2 of program change and
-// channel pressure is whatever the register last held) and the sample it belongs to, counted
-// from the start of the block.
-struct EngineMessage {
-    uint8_t status;
-    uint8_t data1;
-    uint8_t data2;
-    int32_t frameOffset;
-};
-
-// Where the engine's output goes, called on the audio thread from within process.
-class MessageSink {
-public:
-    // Each message in the order the engine makes them: in note mode a note's note-off before its
-    // note-on.
-    virtual void send(const EngineMessage& message) = 0;
-    // The paced value of every emission that restarts the pacing, after its messages.
-    virtual void meter(float pacedValue) = 0;
-
-protected:
-    ~MessageSink() = default;
 };
 
 class Engine {

@@ -74,7 +74,7 @@ TEST_F(PresetFolder, ReadsAVstProgramFileAsRawValuesByIndexButTheOutput) {
     const std::string bytes = vst::programFileBytes({0x56524C42, 1, "mine", {0.25f, 0.1f, 0.7f}});
     write("mine.fxp", bytes);
     const std::string file = (folder.path() / "mine.fxp").string();
-    const Preset preset = readPreset(file, folder.path());
+    const PresetSettings preset = readPreset(file, folder.path());
     const std::vector<ParameterSetting> expected = {
         {"0", "0.25", true, "preset " + file},
         {"1", "0.100000001", true, "preset " + file},

@@ -4,10 +4,9 @@
 // library itself, as a host would see them. Run at build time.
 //
 // Usage: vorbel-preset-files PLUG-IN-LIBRARY FOLDER
+#include "converter/converter.h"
+#include "converter/preset_table.h"
 #include "loader/plugin_host.h"
-#include "lv2/preset_values.h"
-#include "parameters/parameter_table.h"
-#include "parameters/preset_table.h"
 #include "vst/program_file.h"
 
 #include <cstdio>
@@ -35,7 +34,7 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 
 // vorbel-render's form: the first comment is the line --list-presets shows; each value is the
 // plug-in's own number, exactly as the program file holds it.
-std::string renderPreset(const char* summary, const lv2_ports::PresetHostValues& values) {
+std::string renderPreset(const char* summary, const PresetHostValues& values) {
     std::string text = std::string("# ") + summary + "\n";
     text += "# From vorbel's preset table: every parameter as the plug-in's own number 0..1, as\n"
             "# its .fxp holds them (vorbel-render --list shows them as texts). The MIDI devices\n"
@@ -46,7 +45,7 @@ std::string renderPreset(const char* summary, const lv2_ports::PresetHostValues&
         }
         char value[32];
         std::snprintf(value, sizeof value, "%.9g", static_cast<double>(values[index]));
-        text += std::string("--raw ") + kParameterTable[index].name + "=" + value + "\n";
+        text += std::string("--raw ") + descriptionOf(parameterAt(index)).name + "=" + value + "\n";
     }
     return text;
 }
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     std::vector<vst::ProgramFile> bank;
     bool written = true;
     for (const Preset& preset : presetTable()) {
-        const lv2_ports::PresetValues values = lv2_ports::presetHostValues(preset);
+        const PresetValues values = presetHostValues(preset);
         if (!values.unknownSymbol.empty()) {
             std::fprintf(stderr, "%s: preset %s: no parameter has the symbol %s\n", kProgramName,
                          preset.name, values.unknownSymbol.c_str());

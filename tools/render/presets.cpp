@@ -98,12 +98,12 @@ std::vector<ParameterSetting> parsePreset(std::string_view text, const std::stri
     return settings;
 }
 
-Preset parseProgramFile(std::string_view bytes, const std::string& file) {
+PresetSettings parseProgramFile(std::string_view bytes, const std::string& file) {
     const vst::ReadProgramFile read = vst::readProgramFile(bytes);
     if (!read.error.empty()) {
         throw UsageError("--preset " + file + ": " + read.error);
     }
-    Preset preset{{}, read.program.effectId};
+    PresetSettings preset{{}, read.program.effectId};
     const std::string origin = "preset " + file;
     const auto& values = read.program.values;
     // The last value is the output, which the effect writes and a host only reads.
@@ -115,7 +115,7 @@ Preset parseProgramFile(std::string_view bytes, const std::string& file) {
     return preset;
 }
 
-Preset readPreset(const std::string& nameOrFile, const std::filesystem::path& folder) {
+PresetSettings readPreset(const std::string& nameOrFile, const std::filesystem::path& folder) {
     std::error_code error;
     if (std::filesystem::is_regular_file(nameOrFile, error)) {
         const std::string text = fileText(nameOrFile);

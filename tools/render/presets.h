@@ -33,7 +33,7 @@ std::vector<PresetInfo> findPresets(const std::filesystem::path& folder);
 // source and the line. Throws UsageError naming the line when one is malformed.
 std::vector<ParameterSetting> parsePreset(std::string_view text, const std::string& source);
 
-struct Preset {
+struct PresetSettings {
     std::vector<ParameterSetting> settings;
     // Of a VST 2.x program file: the effect it was written for.
     std::optional<int32_t> effectId;
@@ -42,11 +42,11 @@ struct Preset {
 // A VST 2.x program file (.fxp) of parameter values: each value as a raw setting of its index,
 // but the last output value, which no host sets. Throws UsageError naming the file when the
 // bytes are no such program.
-Preset parseProgramFile(std::string_view bytes, const std::string& file);
+PresetSettings parseProgramFile(std::string_view bytes, const std::string& file);
 
 // A file when nameOrFile names one (a program file when it starts as one), else the preset of
 // that name in the folder. Throws UsageError listing the presets there when it is neither,
 // RenderError when the file cannot be read.
-Preset readPreset(const std::string& nameOrFile, const std::filesystem::path& folder);
+PresetSettings readPreset(const std::string& nameOrFile, const std::filesystem::path& folder);
 
 } // namespace vorbel::render

@@ -1,6 +1,9 @@
-#include "parameters/preset_table.h"
+#include "converter/preset_table.h"
 
-#include <array>
+#include "converter/converter.h"
+#include "parameters/parameter_mapping.h"
+
+#include <cstring>
 
 namespace {
 
@@ -12,6 +15,8 @@ constexpr double kOff = 0;
 constexpr double kOn = 1;
 // The resolution's upper bound: a message on every sample, at any sample rate.
 constexpr double kEverySample = 192000;
+// No preset sets a fraction of the sample rate, which alone depends on it.
+constexpr double kAnySampleRate = 48000;
 
 // Follows every hit within milliseconds: for drums. The range brings a level of 0.71 (-3 dB),
 // the loudest hits of a mix, to 127.
@@ -125,4 +130,27 @@ constexpr std::array kPresets = {
 
 std::span<const Preset> presetTable() {
     return kPresets;
+}
+
+PresetValues presetHostValues(const Preset& preset) {
+    PresetValues result;
+    for (const ConverterRow& row : kConverterTable) {
+        const ParameterDescription& description = row.description;
+        result.values[static_cast<size_t>(description.index)] =
+            isDeviceParameter(parameterAt(description.index)) ? 0.0f : description.hostDefault;
+    }
+    for (const PresetValue& value : preset.values) {
+        bool found = false;
+        for (const ConverterRow& row : kConverterTable) {
+            if (std::strcmp(row.description.symbol, value.symbol) == 0) {
+                result.values[static_cast<size_t>(row.description.index)] =
+                    hostValue(row.description, value.plain, kAnySampleRate);
+                found = true;
+            }
+        }
+        if (!found && result.unknownSymbol.empty()) {
+            result.unknownSymbol = value.symbol;
+        }
+    }
+    return result;
 }
