@@ -53,8 +53,8 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "linux")
     tool = os.path.join(build, "tools", "vorbel-render")
     with tempfile.TemporaryDirectory() as work:
-        loops = [r for kit in corpus.TUNING_KITS for r in corpus.make_loops(work, kit)
-                 if r.kind in ("rock", "funk") and r.level_db == 0]
+        loops = [r for r in corpus.drum_recordings(work)
+                 if r.kit in corpus.TUNING_KITS and r.kind in corpus.DRY and r.level_db == 0]
         hits = sum(len(r.onsets) for r in loops)
         settings = [((s, h, d, a), gate(s, h, d, a)) for s in START_LEVELS_DB
                     for h in HYSTERESIS_DB for d in DECAYS for a in ATTACKS]

@@ -37,7 +37,7 @@ def milliseconds(figures):
 
 
 def is_note_preset(tool, recordings, work, preset):
-    loop = next(r for r in recordings if r.kind == "rock" and r.level_db == 0)
+    loop = next(r for r in recordings if r.kind in corpus.DRY and r.level_db == 0)
     midi = os.path.join(work, "probe.mid")
     messages = preset_measures.render(tool, loop.path, midi, "--preset", preset)
     return bool(preset_measures.note_on_times(messages))
@@ -50,8 +50,8 @@ def note_table(tool, recordings, work, preset):
           " | delay at 0 dB |")
     print("|---|---|" + "---|" * (len(corpus.LEVELS_DB) + 1))
     loops = [r for r in recordings if r.onsets]
-    for name in dict.fromkeys(r.name.rsplit("-", 1)[0] for r in loops):
-        row = [r for r in loops if r.name.rsplit("-", 1)[0] == name]
+    for name in dict.fromkeys(corpus.loop_name(r.kit, r.kind) for r in loops):
+        row = [r for r in loops if corpus.loop_name(r.kit, r.kind) == name]
         figures = [preset_measures.note_figures(tool, r, work, ["--preset", preset]) for r in row]
         held_out = " (held out)" if row[0].kit == corpus.HELD_OUT_KIT else ""
         delays = milliseconds(figures[0].delays) if figures[0].found else "-"
@@ -62,7 +62,7 @@ def note_table(tool, recordings, work, preset):
 
 def controller_row(tool, recordings, work, preset, kits):
     loops = [r for r in recordings
-             if r.kit in kits and r.kind in ("rock", "funk") and r.level_db == 0]
+             if r.kit in kits and r.kind in corpus.DRY and r.level_db == 0]
     tone = next(r for r in recordings if r.kind == "tone")
     speech = next(r for r in recordings if r.kind == "speech")
     return preset_measures.controller_figures(tool, loops, tone, speech, work,

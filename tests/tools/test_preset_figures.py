@@ -97,7 +97,7 @@ class PresetFigureTests(unittest.TestCase):
 
     def controller_figures(self, preset, kits):
         return preset_measures.controller_figures(
-            TOOL, self.loops(("rock", "funk"), kits, 0), self.sound("tone"),
+            TOOL, self.loops(corpus.DRY, kits, 0), self.sound("tone"),
             self.sound("speech"), self.work.name, ["--preset", preset])
 
     def assertDelays(self, measured, stated, what):
@@ -110,9 +110,9 @@ class PresetFigureTests(unittest.TestCase):
 
     def test_note_presets_find_the_hits_the_readme_states_on_every_loop_at_every_level(self):
         for preset, rows in self.notes.items():
-            self.assertEqual(set(rows), {r.name.rsplit("-", 1)[0] for r in self.loops()})
+            self.assertEqual(set(rows), {corpus.loop_name(r.kit, r.kind) for r in self.loops()})
             for recording in self.loops():
-                loop = recording.name.rsplit("-", 1)[0]
+                loop = corpus.loop_name(recording.kit, recording.kind)
                 counts, delays = rows[loop]
                 found, missed, extra = counts[corpus.LEVELS_DB.index(recording.level_db)]
                 what = f"{preset} on {recording.name}"
@@ -161,12 +161,12 @@ class PresetFigureTests(unittest.TestCase):
                     self.assertLessEqual(median, QUICK_MEDIAN_MS)
 
     def test_a_level_gate_adds_no_note_on_the_dry_loops(self):
-        for recording in self.loops(("rock", "funk"), level=0):
+        for recording in self.loops(corpus.DRY, level=0):
             with self.subTest(recording.name):
                 self.assertEqual(self.note_figures("level-gate", recording).extra, 0)
 
     def test_drum_notes_finds_the_drums_or_is_only_the_old_name_of_the_level_gate(self):
-        dry = self.loops(("rock", "funk"), level=0)
+        dry = self.loops(corpus.DRY, level=0)
         figures = [self.note_figures("drum-notes", r) for r in dry]
         hits = sum(len(r.onsets) for r in dry)
         finds_drums = (sum(f.found for f in figures) >= DRUM_NOTES_FOUND * hits
