@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 enum StatusMode : uint8_t {
     kControllerMode = 0,
@@ -91,6 +92,14 @@ public:
     uint8_t lastNote() const noexcept { return lastNote_; }
 
 private:
+    // Paced values from low up to (not including) high that the emitter has refused in this
+    // block: they give it the same data byte, which changes nothing until it sends.
+    struct Refusal {
+        float low;
+        float high;
+    };
+    static constexpr Refusal kNoRefusal = {std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity()};
     // One emission: the sink and the sample's offset in the block.
     struct Emission {
         MessageSink& sink;
@@ -125,12 +134,15 @@ private:
         const float* input;
         BlockSettings settings;
         FollowerState state;
-        void operator()(float oscillator) {
+        [[gnu::always_inline]] void operator()(float oscillator) {
             engine.processSample(input[state.frameOffset], oscillator, settings, state, sink);
         }
     };
-    void processSample(float sample, float oscillator, const BlockSettings& settings,
-                       FollowerState& state, MessageSink& sink);
+    // Inlined by force into the oscillator's loop: moving one test into it was once enough for a
+    // compiler to call it instead, at 45 % more time per sample.
+    [[gnu::always_inline]] void processSample(float sample, float oscillator,
+                                              const BlockSettings& settings, FollowerState& state,
+                                              MessageSink& sink);
     void rebuildStatusBytes() noexcept;
 
     bool emitNothing(float value, const Emission& emission);
@@ -172,4 +184,7 @@ private:
     std::array<uint8_t, kHeldNoteCapacity> heldNotes_{};
     uint8_t lastNote_ = 0;
     uint8_t ringIndex_ = 0;
+    // A member rather than part of the loop's state, whose address must not escape into the
+    // emitter's call: the state stays in registers.
+    Refusal refusal_ = kNoRefusal;
 };

@@ -61,11 +61,15 @@ double plainValue(const ParameterDescription& row, float value, double sampleRat
     case Mapping::stepped:
         return row.lower + roundToEven(v * span(row));
     case Mapping::messageRate:
-        return value >= 1.0f ? row.upper : 1.0 / messagePeriod(value);
+        // Faster than the upper bound is a message on every sample or every second one at any
+        // sample rate up to it.
+        return value >= 1.0f ? row.upper : std::min(1.0 / messagePeriod(value), row.upper);
     case Mapping::squared:
         return roundToEven(v * value * row.upper);
     case Mapping::fractionOfSampleRate:
-        return std::pow(v + kFrequencyFloor, 6) * row.upper * sampleRate;
+        // Within the floor of 0 the sixth power is far below the least single-precision hertz.
+        return value < kFrequencyFloor ? 0.0
+                                       : std::pow(v + kFrequencyFloor, 6) * row.upper * sampleRate;
     case Mapping::choice:
         return roundToEven(v * (choiceCount(row) - 1));
     case Mapping::toggle:
@@ -87,8 +91,11 @@ float hostValue(const ParameterDescription& row, double plain, double sampleRate
         return p >= upper ? 1.0f : static_cast<float>(std::pow(1.0 - 1.0 / (128 * p), 128));
     case Mapping::squared:
         return static_cast<float>(std::sqrt(p / row.upper));
-    case Mapping::fractionOfSampleRate:
-        return static_cast<float>(std::max(std::pow(p / upper, 1.0 / 6) - kFrequencyFloor, 0.0));
+    case Mapping::fractionOfSampleRate: {
+        // Host values within the floor of 0 give 0 Hz alike.
+        const double root = std::pow(p / upper, 1.0 / 6);
+        return root < 2 * kFrequencyFloor ? 0.0f : static_cast<float>(root - kFrequencyFloor);
+    }
     case Mapping::choice:
         return choiceCount(row) < 2 ? 0.0f : static_cast<float>(p / (choiceCount(row) - 1));
     case Mapping::toggle:
@@ -98,15 +105,15 @@ float hostValue(const ParameterDescription& row, double plain, double sampleRate
 }
 
 double shortestPlain(const ParameterDescription& row, float value, double sampleRate) {
-    const double exact = static_cast<float>(plainValue(row, value, sampleRate));
+    const double exact = plainValue(row, value, sampleRate);
     if (isWholeNumber(row)) {
         return roundToEven(exact);
     }
-    for (int digits = 1; digits <= 9; ++digits) {
+    constexpr int kMostDigits = 17;
+    for (int digits = 1; digits <= kMostDigits; ++digits) {
         char text[32];
         std::snprintf(text, sizeof text, "%.*g", digits, exact);
         const double candidate = std::strtod(text, nullptr);
-        // A host holds a value to the bounds: "2e+05" would stand for the upper bound 192000.
         const bool inside =
             candidate >= plainLower(row, sampleRate) && candidate <= plainUpper(row, sampleRate);
         if (inside && hostValue(row, candidate, sampleRate) == value) {

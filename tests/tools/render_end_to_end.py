@@ -9,7 +9,9 @@ VORBEL_EXAMPLE_RECORDING (the script that makes the example) and VORBEL_VERSION 
 version). Name the classes to run as arguments.
 """
 
+import glob
 import os
+import pty
 import re
 import signal
 import struct
@@ -1061,6 +1063,42 @@ class BatchTests(RenderTestCase):
                              rf"{name}.wav -> .*midi/{name}.mid: 1.000 s, \d+ messages")
         self.assertRegex(result.stdout,
                          r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
+
+    def test_a_batch_with_settings_reports_every_broken_file_on_the_terminal_every_time(self):
+        # Settings come from the table, so no worker touches standard error but to report: with
+        # eight workers at once every broken file's line reaches the terminal, run after run.
+        # The broken files are the shortest and so come last, after every good one.
+        for i in range(10):
+            write_wav(self.path(f"good-{i}.wav"), 22050, [pulses(22050, [100, 9000], 30, 0.8)])
+        broken = {"text.wav": b"no audio\n", "empty.wav": b"", "header.wav": b"RIFF\x24\x00"}
+        for name, content in broken.items():
+            with open(self.path(name), "wb") as out:
+                out.write(content)
+        inputs = sorted(glob.glob(self.path("*.wav")))
+        for attempt in range(10):
+            with self.subTest(attempt=attempt):
+                controller, terminal = pty.openpty()
+                run = subprocess.Popen([TOOL, *inputs, "-d", "midi", "-f", "-j", "8",
+                                        "--set", "shift=12", "--plugin", PLUGIN],
+                                       cwd=self.folder.name, stdout=subprocess.PIPE,
+                                       stderr=terminal)
+                os.close(terminal)
+                shown = b""
+                while True:
+                    try:
+                        chunk = os.read(controller, 4096)
+                    except OSError:
+                        break
+                    if not chunk:
+                        break
+                    shown += chunk
+                os.close(controller)
+                run.communicate()
+                self.assertEqual(run.returncode, 1)
+                lines = tool_lines(shown.decode().replace("\r\n", "\n"))
+                self.assertEqual(sorted(line.split(": ")[1] for line in lines),
+                                 sorted(self.path(name) for name in broken), lines)
+                self.assertEqual(len(os.listdir(self.path("midi"))), 10)
 
     def test_a_stopped_batch_keeps_the_files_it_finished_and_leaves_none_half_written(self):
         write_wav(self.path("short.wav"), 8000, [[0.0] * 800])
