@@ -1,11 +1,13 @@
 #include "vst3/host_objects.h"
 
+#include "vst3_interfaces/text_utf16.h"
+
 #include <algorithm>
 
 namespace vst3_test {
 
 tresult PLUGIN_API HostApplication::getName(Vst::String128 name) {
-    widen("vorbel test host", name);
+    vst3_text::widen("vorbel test host", name);
     return kResultOk;
 }
 

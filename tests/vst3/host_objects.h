@@ -7,66 +7,32 @@
 // check that the plug-in gives back every reference it took.
 #pragma once
 
+#include "vst3_interfaces/com_object.h"
+
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace vst3_test {
 
 using namespace Steinberg;
 
-// queryInterface and reference counting for a host object that implements `Interfaces`.
+// A host object belongs to the test that makes it; the plug-in's references are only counted.
 template <class... Interfaces>
-class HostObject : public Interfaces... {
+class HostObject : public vst3_com::ComObject<Interfaces...> {
 public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override {
-        if (object == nullptr) {
-            return kInvalidArgument;
-        }
-        *object = nullptr;
-        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *object = static_cast<FUnknown*>(static_cast<first_interface*>(this));
-        } else {
-            (void)((matches<Interfaces>(iid, object)) || ...);
-        }
-        if (*object == nullptr) {
-            return kNoInterface;
-        }
-        addRef();
-        return kResultOk;
-    }
-    uint32 PLUGIN_API addRef() override { return ++references_; }
-    uint32 PLUGIN_API release() override { return --references_; }
-
     // References beyond the one the owner holds.
-    uint32 referencesHeld() const { return references_ - 1; }
+    uint32 referencesHeld() const { return this->references() - 1; }
 
 protected:
-    HostObject() = default;
-    ~HostObject() = default;
-
-private:
-    using first_interface = std::tuple_element_t<0, std::tuple<Interfaces...>>;
-
-    template <class Interface>
-    bool matches(const TUID iid, void** object) {
-        if (!FUnknownPrivate::iidEqual(iid, Interface::iid)) {
-            return false;
-        }
-        *object = static_cast<Interface*>(this);
-        return true;
-    }
-
-    std::atomic<uint32> references_{1};
+    void lastReferenceGone() override {}
 };
 
 class HostApplication final : public HostObject<Vst::IHostApplication> {

@@ -289,6 +289,20 @@ std::optional<ParameterInfo> PluginInstance::parameterWith(int32_t flag) {
     return std::nullopt;
 }
 
+ParamID PluginInstance::programParameter() {
+    const auto info = parameterWith(ParameterInfo::kIsProgramChange);
+    EXPECT_TRUE(info.has_value()) << "no program-change parameter";
+    return info ? info->id : kNoParamId;
+}
+
+ParamID PluginInstance::controllerParameter(int16_t controller) {
+    ParamID id = kNoParamId;
+    EXPECT_TRUE(midiMapping != nullptr &&
+                midiMapping->getMidiControllerAssignment(0, 0, controller, id) == kResultTrue)
+        << "controller " << controller << " is assigned to no parameter";
+    return id;
+}
+
 std::vector<uint8_t> PluginInstance::state() {
     MemoryStream stream;
     if (component->getState(&stream) != kResultOk) {

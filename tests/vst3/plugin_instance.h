@@ -85,6 +85,9 @@ public:
     std::string text(Steinberg::Vst::ParamID id, double normalized);
     std::vector<Steinberg::Vst::ParameterInfo> parameters();
     std::optional<Steinberg::Vst::ParameterInfo> parameterWith(int32_t flag);
+    // The program-change parameter, and the one that controller 123 is assigned to.
+    Steinberg::Vst::ParamID programParameter();
+    Steinberg::Vst::ParamID controllerParameter(int16_t controller);
 
     // The component's state, as a host saves it; setState's answer for `bytes`.
     std::vector<uint8_t> state();

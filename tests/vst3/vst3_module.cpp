@@ -15,8 +15,8 @@ namespace {
 using FactoryEntry = Steinberg::IPluginFactory*(PLUGIN_API*)();
 
 #if defined(_WIN32)
-using ModuleEntry = bool(PLUGIN_API*)();
-using ModuleExit = bool(PLUGIN_API*)();
+using ModuleEntry = bool (*)();
+using ModuleExit = bool (*)();
 constexpr const char* kModuleEntry = "InitDll";
 constexpr const char* kModuleExit = "ExitDll";
 
