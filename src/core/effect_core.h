@@ -58,7 +58,7 @@ public:
     // follows it; indices past the table read the last row, negative ones answer 0.
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index);
-    float storedValue(int32_t index) const { return values_[static_cast<size_t>(index)]; }
+    float storedValue(int32_t index) const override;
     // The value text (at most kNameTextLimit characters and a zero): indices past the table show
     // the last row, negative ones the empty text.
     void parameterText(int32_t index, char separator, char* text) const;
@@ -71,10 +71,12 @@ public:
     int32_t currentProgram() const { return currentProgram_; }
     // At most 51 characters are kept.
     void setProgramName(const char* name);
-    const char* programName(int32_t program) const { return programs_[program].name; }
-    float programValue(int32_t program, int32_t index) const {
-        return programs_[program].values[static_cast<size_t>(index)];
-    }
+    struct Program {
+        // Written through setParameter on whichever thread applies a value.
+        std::array<Relaxed<float>, kMaxParameters> values{};
+        char name[kProgramNameCapacity] = "default";
+    };
+    const Program& program(int32_t program) const { return programs_[program]; }
 
     // Applies every stored value again, as hosts switching the effect on expect; the rules see
     // resuming() meanwhile.
@@ -100,7 +102,6 @@ private:
     bool defer(int32_t index, Origin origin);
 
     // ParameterContext, for the rules.
-    float storedValue(int32_t index) const override;
     void setStoredValue(int32_t index, float value) override;
     double sampleRate() const override;
     bool resuming() const override;
@@ -110,11 +111,6 @@ private:
     // MessageSink: the device's messages pass through to the binding's sink of this block.
     void send(const EngineMessage& message) override;
     void setOutputValue(float value) override;
-
-    struct Program {
-        std::array<Relaxed<float>, kMaxParameters> values{};
-        char name[kProgramNameCapacity] = "default";
-    };
 
     Device& device_;
     EffectOutput& output_;

@@ -60,6 +60,8 @@ enum ParameterFlag : uint8_t {
     // Applying it may open or close a device, which MIDI control on the audio thread must not:
     // a value that MIDI sets is carried out later on a host thread.
     kOpensDevice = 1 << 1,
+    // A named value is shown with its number, as "[10] Pan".
+    kNumberedNames = 1 << 2,
 };
 
 struct ParameterDescription {
@@ -83,6 +85,9 @@ struct ParameterDescription {
     float hostDefault;
     // The texts of a choice or a toggle, index by index; empty for a number.
     std::span<const char* const> choices;
+    // The same choices in full words, as people write them ("square" for "sqr"); empty where the
+    // texts are words already.
+    std::span<const char* const> choiceWords;
     // The name of one whole plain value where it has one ("mono", a controller's name), else
     // null; null for a row without named values.
     const char* (*valueName)(int32_t plain);
