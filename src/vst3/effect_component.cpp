@@ -189,9 +189,10 @@ tresult PLUGIN_API Vst3Effect::getState(IBStream* state) {
         vst3_state::Program& program = bank.programs[static_cast<size_t>(p)];
         for (int32_t i = 0; i < storedRowCount_; ++i) {
             program.values[static_cast<size_t>(i)] =
-                audio_.programValue(p, storedRows_[static_cast<size_t>(i)]);
+                audio_.program(p).values[static_cast<size_t>(storedRows_[static_cast<size_t>(i)])];
         }
-        std::strncpy(program.name.data(), audio_.programName(p), vst3_state::kNameLimit);
+        const char* name = audio_.program(p).name;
+        std::memcpy(program.name.data(), name, strnlen(name, vst3_state::kNameLimit));
     }
     std::vector<uint8_t> bytes =
         vst3_state::write(device_.identity.stateTag, storedRowCount_, bank);

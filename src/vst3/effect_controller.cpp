@@ -108,7 +108,7 @@ tresult PLUGIN_API Vst3Effect::getParamStringByValue(ParamID id, ParamValue valu
         return kInvalidArgument;
     }
     if (id == kProgramParameter) {
-        vst3_text::widen(audio_.programName(programOf(value)), text);
+        vst3_text::widen(audio_.program(programOf(value)).name, text);
         return kResultOk;
     }
     if (id == kController123Parameter) {
@@ -139,7 +139,7 @@ tresult PLUGIN_API Vst3Effect::getParamValueByString(ParamID id, TChar* text, Pa
     const std::string written = vst3_text::narrow(text);
     if (id == kProgramParameter) {
         for (int32_t p = 0; p < EffectCore::kProgramCount; ++p) {
-            if (written == audio_.programName(p)) {
+            if (written == audio_.program(p).name) {
                 value = static_cast<double>(p) / kLastProgram;
                 return kResultOk;
             }
@@ -197,7 +197,7 @@ tresult PLUGIN_API Vst3Effect::setParamNormalized(ParamID id, ParamValue value) 
         hostProgram_ = program;
         for (int32_t i = 0; i < storedRowCount_; ++i) {
             const int32_t row = storedRows_[static_cast<size_t>(i)];
-            hostValues_[static_cast<size_t>(row)] = audio_.programValue(program, row);
+            hostValues_[static_cast<size_t>(row)] = audio_.program(program).values[static_cast<size_t>(row)];
         }
         return kResultOk;
     }
@@ -261,7 +261,7 @@ tresult PLUGIN_API Vst3Effect::getProgramName(ProgramListID list, int32 program,
     if (list != kProgramList || program < 0 || program > kLastProgram) {
         return kInvalidArgument;
     }
-    vst3_text::widen(audio_.programName(program), name);
+    vst3_text::widen(audio_.program(program).name, name);
     return kResultOk;
 }
 

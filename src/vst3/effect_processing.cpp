@@ -148,12 +148,18 @@ void Vst3Effect::addOutputPoint(ParamID id, int32 offset, ParamValue value) {
     }
 }
 
-void Vst3Effect::sendPendingNotesOff() {
-    if (!notesOffPending_.exchange(false)) {
-        return;
+void Vst3Effect::sendAllNotesOff() {
+    int32_t pending = notesOffPending_.load();
+    while (pending < kMostNotesOffBursts &&
+           !notesOffPending_.compare_exchange_weak(pending, pending + 1)) {
     }
-    for (int32_t channel = 0; channel < kMidiChannelCount; ++channel) {
-        send(allNotesOffMessage(channel));
+}
+
+void Vst3Effect::sendPendingNotesOff() {
+    for (int32_t bursts = notesOffPending_.exchange(0); bursts > 0; --bursts) {
+        for (int32_t channel = 0; channel < kMidiChannelCount; ++channel) {
+            send(allNotesOffMessage(channel));
+        }
     }
 }
 

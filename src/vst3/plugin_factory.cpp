@@ -17,8 +17,9 @@ namespace {
 PluginFactory* sharedFactory = nullptr;
 
 void copyText(char8* out, const char* text, size_t size) {
-    std::strncpy(out, text, size - 1);
-    out[size - 1] = '\0';
+    const size_t length = strnlen(text, size - 1);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
 }
 
 void copyWide(char16* out, const char* text, size_t size) {

@@ -145,7 +145,9 @@ private:
 
     // EffectOutput, for the audio core.
     double sampleRate() const override { return sampleRate_; }
-    void sendAllNotesOff() override { notesOffPending_ = true; }
+    // Each request is a burst of its own, as the VST 2.x build sends them; a few at most wait for
+    // the next block.
+    void sendAllNotesOff() override;
     // MessageSink: the audio core's messages of the current block.
     void send(const EngineMessage& message) override;
     void setOutputValue(float value) override;
@@ -186,7 +188,8 @@ private:
     bool initialized_ = false;
     Relaxed<bool> setUp_ = false;
     Relaxed<bool> active_ = false;
-    std::atomic<bool> notesOffPending_ = false;
+    static constexpr int32_t kMostNotesOffBursts = 4;
+    std::atomic<int32_t> notesOffPending_ = 0;
     IComponentHandler* handler_ = nullptr;
 
     // The block being processed, on the audio thread.

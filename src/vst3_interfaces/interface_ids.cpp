@@ -1,5 +1,6 @@
 // The identifiers of the VST 3 interfaces that the plug-in and its test host speak, defined once
 // for both; FUnknown's, the factories' and the stream's come with the interface sources.
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -8,6 +9,10 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstunits.h>
+
+namespace Steinberg {
+DEF_CLASS_IID(IPlugView)
+} // namespace Steinberg
 
 namespace Steinberg::Vst {
 

@@ -41,6 +41,25 @@ bool effectClassId(IPluginFactory& factory, TUID id) {
     return false;
 }
 
+void PrintTo(const StampedMidi& midi, std::ostream* out) {
+    *out << "sample " << midi.sample << ": " << std::hex << int{midi.bytes[0]} << ' '
+         << int{midi.bytes[1]} << ' ' << int{midi.bytes[2]} << std::dec;
+}
+
+std::string firstDifference(const std::vector<StampedMidi>& got,
+                            const std::vector<StampedMidi>& wanted) {
+    const auto describe = [](const std::vector<StampedMidi>& run, size_t i) {
+        return i < run.size() ? ::testing::PrintToString(run[i]) : std::string("nothing");
+    };
+    for (size_t i = 0; i < std::max(got.size(), wanted.size()); ++i) {
+        if (i >= got.size() || i >= wanted.size() || !(got[i] == wanted[i])) {
+            return "message " + std::to_string(i) + " of " + std::to_string(wanted.size()) +
+                   ": " + describe(got, i) + " instead of " + describe(wanted, i);
+        }
+    }
+    return {};
+}
+
 std::optional<MidiBytes> midiBytesOf(const Event& event) {
     const auto byte = [](int value) { return static_cast<uint8_t>(value); };
     const auto velocity = [&](float v) { return byte(static_cast<int>(std::lround(v * 127.0f))); };
@@ -295,11 +314,11 @@ ParamID PluginInstance::programParameter() {
     return info ? info->id : kNoParamId;
 }
 
-ParamID PluginInstance::controllerParameter(int16_t controller) {
+ParamID PluginInstance::controllerParameter(int16_t number) {
     ParamID id = kNoParamId;
     EXPECT_TRUE(midiMapping != nullptr &&
-                midiMapping->getMidiControllerAssignment(0, 0, controller, id) == kResultTrue)
-        << "controller " << controller << " is assigned to no parameter";
+                midiMapping->getMidiControllerAssignment(0, 0, number, id) == kResultTrue)
+        << "controller " << number << " is assigned to no parameter";
     return id;
 }
 

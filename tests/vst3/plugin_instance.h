@@ -11,11 +11,13 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstunits.h>
+#include <pluginterfaces/vst/vstspeaker.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,10 @@ struct StampedMidi {
     MidiBytes bytes;
     bool operator==(const StampedMidi&) const = default;
 };
+void PrintTo(const StampedMidi& midi, std::ostream* out);
+// Where two runs part, for a failure's message: empty when they are the same.
+std::string firstDifference(const std::vector<StampedMidi>& got,
+                            const std::vector<StampedMidi>& wanted);
 struct StampedChange {
     int64_t sample;
     Steinberg::Vst::ParamID id;
@@ -59,7 +65,7 @@ public:
     bool activateAllBuses();
     // Setup, activation and processing switched on, in the order hosts use.
     bool start(double sampleRate = 44100, int32_t maxBlock = 4096,
-               Steinberg::Vst::SpeakerArrangement arrangement = 1);
+               Steinberg::Vst::SpeakerArrangement arrangement = Steinberg::Vst::SpeakerArr::kMono);
     void stop();
 
     // Parameter changes and events that the next block delivers.
@@ -87,7 +93,7 @@ public:
     std::optional<Steinberg::Vst::ParameterInfo> parameterWith(int32_t flag);
     // The program-change parameter, and the one that controller 123 is assigned to.
     Steinberg::Vst::ParamID programParameter();
-    Steinberg::Vst::ParamID controllerParameter(int16_t controller);
+    Steinberg::Vst::ParamID controllerParameter(int16_t number);
 
     // The component's state, as a host saves it; setState's answer for `bytes`.
     std::vector<uint8_t> state();
@@ -109,7 +115,8 @@ private:
     bool processing_ = false;
     int64_t processed_ = 0;
     int32_t foreign_ = 0;
-    EventList outputEvents_{4096};
+    // A message on every sample of the longest block, and all-notes-off.
+    EventList outputEvents_{32768};
     ParameterChanges outputChanges_{64, 4096};
     std::vector<StampedMidi> midi_;
     std::vector<StampedChange> changes_;

@@ -115,16 +115,18 @@ std::vector<StampedMidi> fromVst2(const Case& testCase, const std::vector<float>
             if (control.block != block) {
                 continue;
             }
-            vorbel::vst::VstMidiEvent event{};
-            event.type = vorbel::vst::kVstMidiType;
+            vst::VstMidiEvent event{};
+            event.type = vst::kVstMidiType;
             event.byteSize = sizeof event;
             for (size_t i = 0; i < 3; ++i) {
                 event.midiData[i] = static_cast<char>(control.bytes[i]);
             }
-            vorbel::vst::VstEvents events{};
+            vst::VstEvents events{};
             events.numEvents = 1;
-            events.events[0] = reinterpret_cast<vorbel::vst::VstEvent*>(&event);
-            vst2.host.dispatch(vorbel::vst::effProcessEvents, 0, 0, &events);
+            events.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
+            for (const vorbel::test::StampedMidi& midi : vst2.deliver(events)) {
+                all.push_back({midi.sample - kBlock, midi.bytes});
+            }
         }
         const std::vector<float> piece(input.begin() + static_cast<long>(start),
                                        input.begin() + static_cast<long>(std::min(
@@ -194,7 +196,7 @@ TEST(Vst3AgainstVst2, TheSameInputAndSettingsGiveTheSameMessagesOnTheSameSamples
         SCOPED_TRACE(testCase.name);
         const std::vector<StampedMidi> vst2 = fromVst2(testCase, input);
         EXPECT_GT(vst2.size(), 20u) << "too few messages to compare";
-        EXPECT_EQ(fromVst3(testCase, input), vst2);
+        EXPECT_EQ(firstDifference(fromVst3(testCase, input), vst2), "");
     }
 }
 
