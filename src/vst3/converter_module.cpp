@@ -4,7 +4,6 @@
 #include "vst3/vst3_device.h"
 
 #include <new>
-#include <span>
 
 namespace {
 
@@ -15,7 +14,7 @@ struct ConverterState {
 
 struct ConverterInstance final : ConverterState, ConverterDevice {
     ConverterInstance()
-        : ConverterDevice(std::span<const ConverterRow>(kConverterTable), converter) {}
+        : ConverterDevice(kConverterTable, converter) {}
 };
 
 Device* createConverter() {

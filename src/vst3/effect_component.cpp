@@ -1,5 +1,6 @@
 // The component: identity towards the host, buses, activation, the processing setup and the
 // saved state.
+#include "parameters/copy_text.h"
 #include "vst3/state_stream.h"
 #include "vst3/vst3_effect.h"
 #include "vst3_interfaces/text_utf16.h"
@@ -191,8 +192,7 @@ tresult PLUGIN_API Vst3Effect::getState(IBStream* state) {
             program.values[static_cast<size_t>(i)] =
                 audio_.program(p).values[static_cast<size_t>(storedRows_[static_cast<size_t>(i)])];
         }
-        const char* name = audio_.program(p).name;
-        std::memcpy(program.name.data(), name, strnlen(name, vst3_state::kNameLimit));
+        copyText(program.name.data(), audio_.program(p).name, vst3_state::kNameLimit);
     }
     std::vector<uint8_t> bytes =
         vst3_state::write(device_.identity.stateTag, storedRowCount_, bank);

@@ -151,11 +151,20 @@ tresult PLUGIN_API Vst3Effect::getParamValueByString(ParamID id, TChar* text, Pa
     }
     const WrittenValue read =
         readWrittenValue(audio_.table()[slot->row], written, sampleRate_);
-    if (!read.error.empty()) {
-        return kResultFalse;
+    if (read.error.empty()) {
+        value = read.hostValue;
+        return kResultOk;
     }
-    value = read.hostValue;
-    return kResultOk;
+    // A bound's own text can round past the bound ("0.0078" for 1/128): it still names it.
+    for (const ParamValue bound : {0.0, 1.0}) {
+        String128 shown{};
+        getParamStringByValue(id, bound, shown);
+        if (written == vst3_text::narrow(shown)) {
+            value = bound;
+            return kResultOk;
+        }
+    }
+    return kResultFalse;
 }
 
 ParamValue PLUGIN_API Vst3Effect::normalizedParamToPlain(ParamID id, ParamValue value) {

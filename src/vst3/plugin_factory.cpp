@@ -1,5 +1,6 @@
 #include "vst3/plugin_factory.h"
 
+#include "parameters/copy_text.h"
 #include "vst3/vst3_effect.h"
 #include "vst3_interfaces/text_utf16.h"
 
@@ -16,10 +17,9 @@ namespace {
 
 PluginFactory* sharedFactory = nullptr;
 
-void copyText(char8* out, const char* text, size_t size) {
-    const size_t length = strnlen(text, size - 1);
-    std::memcpy(out, text, length);
-    out[length] = '\0';
+// A field of `size` bytes holds the text and its terminating zero.
+void copyField(char8* out, const char* text, size_t size) {
+    copyText(out, text, static_cast<int32_t>(size) - 1);
 }
 
 void copyWide(char16* out, const char* text, size_t size) {
@@ -70,9 +70,9 @@ tresult PLUGIN_API PluginFactory::getFactoryInfo(PFactoryInfo* info) {
         return kInvalidArgument;
     }
     *info = PFactoryInfo{};
-    copyText(info->vendor, device_.identity.vendor, PFactoryInfo::kNameSize);
-    copyText(info->url, device_.identity.url, PFactoryInfo::kURLSize);
-    copyText(info->email, device_.identity.email, PFactoryInfo::kEmailSize);
+    copyField(info->vendor, device_.identity.vendor, PFactoryInfo::kNameSize);
+    copyField(info->url, device_.identity.url, PFactoryInfo::kURLSize);
+    copyField(info->email, device_.identity.email, PFactoryInfo::kEmailSize);
     info->flags = PFactoryInfo::kUnicode;
     return kResultOk;
 }
@@ -85,8 +85,8 @@ tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info) {
     getClassInfo2(index, &full);
     std::memcpy(info->cid, full.cid, sizeof(TUID));
     info->cardinality = full.cardinality;
-    copyText(info->category, full.category, PClassInfo::kCategorySize);
-    copyText(info->name, full.name, PClassInfo::kNameSize);
+    copyField(info->category, full.category, PClassInfo::kCategorySize);
+    copyField(info->name, full.name, PClassInfo::kNameSize);
     return kResultOk;
 }
 
@@ -100,14 +100,14 @@ tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info) 
                   identity.classId[3]);
     std::memcpy(info->cid, id.toTUID(), sizeof(TUID));
     info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass, PClassInfo::kCategorySize);
-    copyText(info->name, identity.name, PClassInfo::kNameSize);
+    copyField(info->category, kVstAudioEffectClass, PClassInfo::kCategorySize);
+    copyField(info->name, identity.name, PClassInfo::kNameSize);
     // Not distributable: the component is its own controller.
     info->classFlags = 0;
-    copyText(info->subCategories, identity.subCategories, PClassInfo2::kSubCategoriesSize);
-    copyText(info->vendor, identity.vendor, PClassInfo2::kVendorSize);
-    copyText(info->version, identity.version, PClassInfo2::kVersionSize);
-    copyText(info->sdkVersion, kVstVersionString, PClassInfo2::kVersionSize);
+    copyField(info->subCategories, identity.subCategories, PClassInfo2::kSubCategoriesSize);
+    copyField(info->vendor, identity.vendor, PClassInfo2::kVendorSize);
+    copyField(info->version, identity.version, PClassInfo2::kVersionSize);
+    copyField(info->sdkVersion, kVstVersionString, PClassInfo2::kVersionSize);
     return kResultOk;
 }
 
@@ -119,10 +119,10 @@ tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* 
     *info = PClassInfoW{};
     std::memcpy(info->cid, full.cid, sizeof(TUID));
     info->cardinality = full.cardinality;
-    copyText(info->category, full.category, PClassInfo::kCategorySize);
+    copyField(info->category, full.category, PClassInfo::kCategorySize);
     copyWide(info->name, full.name, PClassInfo::kNameSize);
     info->classFlags = full.classFlags;
-    copyText(info->subCategories, full.subCategories, PClassInfo2::kSubCategoriesSize);
+    copyField(info->subCategories, full.subCategories, PClassInfo2::kSubCategoriesSize);
     copyWide(info->vendor, full.vendor, PClassInfo2::kVendorSize);
     copyWide(info->version, full.version, PClassInfo2::kVersionSize);
     copyWide(info->sdkVersion, full.sdkVersion, PClassInfo2::kVersionSize);

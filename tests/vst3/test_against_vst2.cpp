@@ -4,7 +4,7 @@
 // 123). Program change and channel pressure carry one data byte; the VST 2.x build's second byte
 // is whatever its register held, and is not compared.
 #include "host/host_helpers.h"
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "support/noisy_bursts.h"
 #include "vst3/plugin_instance.h"
 

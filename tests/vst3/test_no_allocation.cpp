@@ -1,7 +1,7 @@
 // The audio thread never waits for the heap: every heap operation of this program is counted (the
 // bundle's library takes this program's operator new and delete), and none may happen inside
 // process, whatever the block carries.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/counting_allocation.h"
 #include "support/noisy_bursts.h"
 #include "vst3/plugin_instance.h"

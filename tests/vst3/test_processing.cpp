@@ -1,7 +1,7 @@
 // Blocks of every size and sample rates from 8 kHz to 384 kHz: the output stays silent, every
 // event lies inside its block, the messages do not depend on how the audio is cut into blocks,
 // and switching off and on changes nothing that was set.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "vst3/plugin_instance.h"
 #include "support/noisy_bursts.h"
 

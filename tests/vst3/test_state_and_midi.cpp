@@ -1,7 +1,7 @@
 // The saved state (programs, names, the current program; refused whole when short, foreign or
 // corrupt), and MIDI: notes and controllers in, legacy controller events and the output value
 // out.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "support/noisy_bursts.h"
 #include "vst3/plugin_instance.h"
 #include "vst3_interfaces/text_utf16.h"
