@@ -3,8 +3,6 @@
 #include "converter/converter.h"
 #include "vst3/vst3_device.h"
 
-#include <new>
-
 namespace {
 
 // The state first, so that it exists before the device that acts on it.
@@ -13,12 +11,11 @@ struct ConverterState {
 };
 
 struct ConverterInstance final : ConverterState, ConverterDevice {
-    ConverterInstance()
-        : ConverterDevice(kConverterTable, converter) {}
+    ConverterInstance() : ConverterDevice(kConverterTable, converter) {}
 };
 
 Device* createConverter() {
-    return new (std::nothrow) ConverterInstance;
+    return new ConverterInstance;
 }
 
 void destroyConverter(Device* device) {

@@ -97,9 +97,8 @@ tresult PLUGIN_API Vst3Effect::setIoMode(IoMode) {
 }
 
 int32 PLUGIN_API Vst3Effect::getBusCount(MediaType type, BusDirection direction) {
-    return (type == kAudio || type == kEvent) && (direction == kInput || direction == kOutput)
-               ? 1
-               : 0;
+    return (type == kAudio || type == kEvent) && (direction == kInput || direction == kOutput) ? 1
+                                                                                               : 0;
 }
 
 tresult PLUGIN_API Vst3Effect::getBusInfo(MediaType type, BusDirection direction, int32 index,
@@ -141,11 +140,9 @@ tresult PLUGIN_API Vst3Effect::setActive(TBool state) {
 }
 
 tresult PLUGIN_API Vst3Effect::setBusArrangements(SpeakerArrangement* inputs, int32 inputCount,
-                                                  SpeakerArrangement* outputs,
-                                                  int32 outputCount) {
-    if (active_ || inputCount != 1 || outputCount != 1 || inputs == nullptr ||
-        outputs == nullptr || !acceptedArrangement(inputs[0]) ||
-        !acceptedArrangement(outputs[0])) {
+                                                  SpeakerArrangement* outputs, int32 outputCount) {
+    if (active_ || inputCount != 1 || outputCount != 1 || inputs == nullptr || outputs == nullptr ||
+        !acceptedArrangement(inputs[0]) || !acceptedArrangement(outputs[0])) {
         return kResultFalse;
     }
     inputArrangement_ = inputs[0];

@@ -19,10 +19,14 @@ constexpr int32 kLastProgram = EffectCore::kProgramCount - 1;
 
 int32 stepCountOf(const ParameterDescription& row) {
     switch (row.mapping) {
-    case Mapping::stepped: return static_cast<int32>(std::lround(row.upper - row.lower));
-    case Mapping::choice: return static_cast<int32>(row.choices.size()) - 1;
-    case Mapping::toggle: return 1;
-    default: return 0;
+    case Mapping::stepped:
+        return static_cast<int32>(std::lround(row.upper - row.lower));
+    case Mapping::choice:
+        return static_cast<int32>(row.choices.size()) - 1;
+    case Mapping::toggle:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -70,8 +74,8 @@ tresult PLUGIN_API Vst3Effect::getParameterInfo(int32 index, ParameterInfo& info
         vst3_text::widen("Program", info.title);
         vst3_text::widen("Program", info.shortTitle);
         info.stepCount = kLastProgram;
-        info.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList |
-                     ParameterInfo::kCanAutomate;
+        info.flags =
+            ParameterInfo::kIsProgramChange | ParameterInfo::kIsList | ParameterInfo::kCanAutomate;
         return kResultOk;
     }
     if (slot.id == kController123Parameter) {
@@ -101,8 +105,7 @@ tresult PLUGIN_API Vst3Effect::getParameterInfo(int32 index, ParameterInfo& info
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst3Effect::getParamStringByValue(ParamID id, ParamValue value,
-                                                     String128 text) {
+tresult PLUGIN_API Vst3Effect::getParamStringByValue(ParamID id, ParamValue value, String128 text) {
     const Slot* slot = slotOf(id);
     if (slot == nullptr || text == nullptr) {
         return kInvalidArgument;
@@ -149,8 +152,7 @@ tresult PLUGIN_API Vst3Effect::getParamValueByString(ParamID id, TChar* text, Pa
     if (slot->row < 0) {
         return kResultFalse;
     }
-    const WrittenValue read =
-        readWrittenValue(audio_.table()[slot->row], written, sampleRate_);
+    const WrittenValue read = readWrittenValue(audio_.table()[slot->row], written, sampleRate_);
     if (read.error.empty()) {
         value = read.hostValue;
         return kResultOk;
@@ -206,7 +208,8 @@ tresult PLUGIN_API Vst3Effect::setParamNormalized(ParamID id, ParamValue value) 
         hostProgram_ = program;
         for (int32_t i = 0; i < storedRowCount_; ++i) {
             const int32_t row = storedRows_[static_cast<size_t>(i)];
-            hostValues_[static_cast<size_t>(row)] = audio_.program(program).values[static_cast<size_t>(row)];
+            hostValues_[static_cast<size_t>(row)] =
+                audio_.program(program).values[static_cast<size_t>(row)];
         }
         return kResultOk;
     }
@@ -265,8 +268,7 @@ tresult PLUGIN_API Vst3Effect::getProgramListInfo(int32 index, ProgramListInfo& 
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst3Effect::getProgramName(ProgramListID list, int32 program,
-                                              String128 name) {
+tresult PLUGIN_API Vst3Effect::getProgramName(ProgramListID list, int32 program, String128 name) {
     if (list != kProgramList || program < 0 || program > kLastProgram) {
         return kInvalidArgument;
     }
@@ -278,8 +280,7 @@ tresult PLUGIN_API Vst3Effect::selectUnit(UnitID unit) {
     return unit == kRootUnitId ? kResultOk : kInvalidArgument;
 }
 
-tresult PLUGIN_API Vst3Effect::getUnitByBus(MediaType, BusDirection, int32, int32,
-                                            UnitID& unit) {
+tresult PLUGIN_API Vst3Effect::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unit) {
     unit = kRootUnitId;
     return kResultOk;
 }

@@ -174,8 +174,8 @@ void Vst3Effect::writeSilence(ProcessData& data, int32 frames) const {
                 std::fill(samples, samples + frames, 0.0f);
             }
         }
-        buffers.silenceFlags = buffers.numChannels >= 64 ? ~uint64{0}
-                                                         : (uint64{1} << buffers.numChannels) - 1;
+        buffers.silenceFlags =
+            buffers.numChannels >= 64 ? ~uint64{0} : (uint64{1} << buffers.numChannels) - 1;
     }
 }
 

@@ -57,8 +57,9 @@ std::optional<Event> outputEvent(const EngineMessage& message) {
     switch (message.status & 0xF0) {
     case kNoteOn:
         event.type = Event::kNoteOnEvent;
-        event.noteOn = {channel, static_cast<int16>(message.data1 & 0x7F), 0.0f,
-                        velocityOf(message.data2), 0, -1};
+        event.noteOn = {channel, static_cast<int16>(message.data1 & 0x7F),
+                        0.0f,    velocityOf(message.data2),
+                        0,       -1};
         return event;
     case kNoteOff:
         event.type = Event::kNoteOffEvent;
@@ -66,8 +67,7 @@ std::optional<Event> outputEvent(const EngineMessage& message) {
                          velocityOf(message.data2), -1, 0.0f};
         return event;
     case kControlChange:
-        return controllerEvent(message, static_cast<uint8>(message.data1 & 0x7F), message.data2,
-                               0);
+        return controllerEvent(message, static_cast<uint8>(message.data1 & 0x7F), message.data2, 0);
     case kProgramChange:
         return controllerEvent(message, kCtrlProgramChange, message.data1, 0);
     case kChannelPressure:
@@ -82,8 +82,7 @@ std::optional<Event> outputEvent(const EngineMessage& message) {
 std::optional<MidiMessage> inputMessage(const Event& event) {
     const auto note = [](uint8_t status, int16 channel, int16 pitch,
                          float velocity) -> std::optional<MidiMessage> {
-        if (channel < 0 || channel >= kMidiChannelCount || pitch < 0 ||
-            pitch > kHighestDataValue) {
+        if (channel < 0 || channel >= kMidiChannelCount || pitch < 0 || pitch > kHighestDataValue) {
             return std::nullopt;
         }
         return MidiMessage{static_cast<uint8_t>(status | channel), static_cast<uint8_t>(pitch),

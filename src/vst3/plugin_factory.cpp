@@ -138,8 +138,10 @@ tresult PLUGIN_API PluginFactory::createInstance(FIDString classId, FIDString in
     if (!isOurClass(device_.identity, classId) || interfaceId == nullptr) {
         return kNoInterface;
     }
-    auto* effect = new (std::nothrow) Vst3Effect(device_);
-    if (effect == nullptr) {
+    Vst3Effect* effect = nullptr;
+    try {
+        effect = new Vst3Effect(device_);
+    } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
     const tresult result = effect->queryInterface(interfaceId, object);

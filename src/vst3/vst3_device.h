@@ -28,6 +28,7 @@ struct Vst3Identity {
 struct Vst3Device {
     Vst3Identity identity;
     // A new device, ended by destroy; both run on a host thread, never on the audio thread.
+    // create throws std::bad_alloc when there is no memory for one.
     Device* (*create)();
     void (*destroy)(Device* device);
 };

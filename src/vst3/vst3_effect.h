@@ -40,11 +40,10 @@ inline constexpr ParamID kProgramParameter = 1000;
 inline constexpr ParamID kController123Parameter = 1001;
 inline constexpr ProgramListID kProgramList = 1;
 
-class Vst3Effect final
-    : public vst3_com::ComObject<IComponent, IAudioProcessor, IEditController, IMidiMapping,
-                                 IUnitInfo>,
-      private EffectOutput,
-      private MessageSink {
+class Vst3Effect final : public vst3_com::ComObject<IComponent, IAudioProcessor, IEditController,
+                                                    IMidiMapping, IUnitInfo>,
+                         private EffectOutput,
+                         private MessageSink {
 public:
     explicit Vst3Effect(const Vst3Device& device);
     ~Vst3Effect() override;
@@ -69,8 +68,7 @@ public:
 
     // IAudioProcessor.
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 inputCount,
-                                          SpeakerArrangement* outputs,
-                                          int32 outputCount) override;
+                                          SpeakerArrangement* outputs, int32 outputCount) override;
     tresult PLUGIN_API getBusArrangement(BusDirection direction, int32 index,
                                          SpeakerArrangement& arrangement) override;
     tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) override;
@@ -84,8 +82,7 @@ public:
     tresult PLUGIN_API setComponentState(IBStream* state) override;
     int32 PLUGIN_API getParameterCount() override { return parameterCount_; }
     tresult PLUGIN_API getParameterInfo(int32 index, ParameterInfo& info) override;
-    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue value,
-                                             String128 text) override;
+    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue value, String128 text) override;
     tresult PLUGIN_API getParamValueByString(ParamID id, TChar* text, ParamValue& value) override;
     ParamValue PLUGIN_API normalizedParamToPlain(ParamID id, ParamValue value) override;
     ParamValue PLUGIN_API plainParamToNormalized(ParamID id, ParamValue plain) override;
@@ -103,14 +100,11 @@ public:
     tresult PLUGIN_API getUnitInfo(int32 index, UnitInfo& info) override;
     int32 PLUGIN_API getProgramListCount() override { return 1; }
     tresult PLUGIN_API getProgramListInfo(int32 index, ProgramListInfo& info) override;
-    tresult PLUGIN_API getProgramName(ProgramListID list, int32 program,
-                                      String128 name) override;
+    tresult PLUGIN_API getProgramName(ProgramListID list, int32 program, String128 name) override;
     tresult PLUGIN_API getProgramInfo(ProgramListID, int32, Vst::CString, String128) override {
         return kResultFalse;
     }
-    tresult PLUGIN_API hasProgramPitchNames(ProgramListID, int32) override {
-        return kResultFalse;
-    }
+    tresult PLUGIN_API hasProgramPitchNames(ProgramListID, int32) override { return kResultFalse; }
     tresult PLUGIN_API getProgramPitchName(ProgramListID, int32, int16, String128) override {
         return kResultFalse;
     }
@@ -118,9 +112,7 @@ public:
     tresult PLUGIN_API selectUnit(UnitID unit) override;
     tresult PLUGIN_API getUnitByBus(MediaType type, BusDirection direction, int32 busIndex,
                                     int32 channel, UnitID& unit) override;
-    tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override {
-        return kResultFalse;
-    }
+    tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kResultFalse; }
 
 private:
     // IPluginBase is the base of two of the interfaces; it is the component's.

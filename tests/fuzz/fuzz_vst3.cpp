@@ -40,11 +40,11 @@ enum Step : uint8_t {
 };
 
 constexpr std::array<double, 6> kSampleRates = {44100, 48000, 8000, 384000, 1, 22050};
-constexpr std::array<SpeakerArrangement, 4> kArrangements = {
-    SpeakerArr::kMono, SpeakerArr::kStereo, SpeakerArr::k51, SpeakerArr::kEmpty};
+constexpr std::array<SpeakerArrangement, 4> kArrangements = {SpeakerArr::kMono, SpeakerArr::kStereo,
+                                                             SpeakerArr::k51, SpeakerArr::kEmpty};
 constexpr std::array<uint16, 5> kEventTypes = {Event::kNoteOnEvent, Event::kNoteOffEvent,
-                                                Event::kPolyPressureEvent, Event::kDataEvent,
-                                                Event::kLegacyMIDICCOutEvent};
+                                               Event::kPolyPressureEvent, Event::kDataEvent,
+                                               Event::kLegacyMIDICCOutEvent};
 
 ParamID idFrom(FuzzInput& input) {
     const uint8_t selector = input.byte();
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             event.busIndex = input.byte() % 3;
             event.sampleOffset = input.read<int16_t>();
             event.noteOn = {input.read<int16_t>(), input.read<int16_t>(), input.read<float>(),
-                            input.read<float>(), input.read<int32_t>(), -1};
+                            input.read<float>(),   input.read<int32_t>(), -1};
             rig.events.addEvent(event);
             break;
         }
@@ -200,8 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             } else {
                 const std::vector<uint8_t> after = saved(*effect);
                 if (!std::equal(after.begin(), after.end(), bytes.begin(),
-                                bytes.begin() + static_cast<long>(std::min(after.size(),
-                                                                           bytes.size())))) {
+                                bytes.begin() +
+                                    static_cast<long>(std::min(after.size(), bytes.size())))) {
                     fuzz::failWith("an accepted state is not saved again as it came");
                 }
             }

@@ -46,10 +46,17 @@ tresult PLUGIN_API MemoryStream::write(void* buffer, int32 count, int32* done) {
 tresult PLUGIN_API MemoryStream::seek(int64 position, int32 mode, int64* result) {
     int64_t base = 0;
     switch (mode) {
-    case kIBSeekSet: base = 0; break;
-    case kIBSeekCur: base = position_; break;
-    case kIBSeekEnd: base = static_cast<int64_t>(bytes_.size()); break;
-    default: return kInvalidArgument;
+    case kIBSeekSet:
+        base = 0;
+        break;
+    case kIBSeekCur:
+        base = position_;
+        break;
+    case kIBSeekEnd:
+        base = static_cast<int64_t>(bytes_.size());
+        break;
+    default:
+        return kInvalidArgument;
     }
     if (base + position < 0) {
         return kInvalidArgument;

@@ -10,8 +10,8 @@
 #include "vst3_interfaces/com_object.h"
 
 #include <pluginterfaces/base/ibstream.h>
-#include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
@@ -25,8 +25,7 @@ namespace vst3_test {
 using namespace Steinberg;
 
 // A host object belongs to the test that makes it; the plug-in's references are only counted.
-template <class... Interfaces>
-class HostObject : public vst3_com::ComObject<Interfaces...> {
+template <class... Interfaces> class HostObject : public vst3_com::ComObject<Interfaces...> {
 public:
     // References beyond the one the owner holds.
     uint32 referencesHeld() const { return this->references() - 1; }

@@ -53,8 +53,8 @@ std::string firstDifference(const std::vector<StampedMidi>& got,
     };
     for (size_t i = 0; i < std::max(got.size(), wanted.size()); ++i) {
         if (i >= got.size() || i >= wanted.size() || !(got[i] == wanted[i])) {
-            return "message " + std::to_string(i) + " of " + std::to_string(wanted.size()) +
-                   ": " + describe(got, i) + " instead of " + describe(wanted, i);
+            return "message " + std::to_string(i) + " of " + std::to_string(wanted.size()) + ": " +
+                   describe(got, i) + " instead of " + describe(wanted, i);
         }
     }
     return {};
@@ -77,13 +77,18 @@ std::optional<MidiBytes> midiBytesOf(const Event& event) {
             return MidiBytes{byte(0xB0 | channel), cc.controlNumber, byte(cc.value)};
         }
         switch (cc.controlNumber) {
-        case kCtrlProgramChange: return MidiBytes{byte(0xC0 | channel), byte(cc.value), 0};
-        case kAfterTouch: return MidiBytes{byte(0xD0 | channel), byte(cc.value), 0};
-        case kPitchBend: return MidiBytes{byte(0xE0 | channel), byte(cc.value), byte(cc.value2)};
-        default: return std::nullopt;
+        case kCtrlProgramChange:
+            return MidiBytes{byte(0xC0 | channel), byte(cc.value), 0};
+        case kAfterTouch:
+            return MidiBytes{byte(0xD0 | channel), byte(cc.value), 0};
+        case kPitchBend:
+            return MidiBytes{byte(0xE0 | channel), byte(cc.value), byte(cc.value2)};
+        default:
+            return std::nullopt;
         }
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

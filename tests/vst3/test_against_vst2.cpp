@@ -3,8 +3,8 @@
 // the way (a note that switches the scale, controllers through their assignment, controller
 // 123). Program change and channel pressure carry one data byte; the VST 2.x build's second byte
 // is whatever its register held, and is not compared.
-#include "host/host_helpers.h"
 #include "converter/parameter.h"
+#include "host/host_helpers.h"
 #include "support/noisy_bursts.h"
 #include "vst3/plugin_instance.h"
 
@@ -128,9 +128,9 @@ std::vector<StampedMidi> fromVst2(const Case& testCase, const std::vector<float>
                 all.push_back({midi.sample - kBlock, midi.bytes});
             }
         }
-        const std::vector<float> piece(input.begin() + static_cast<long>(start),
-                                       input.begin() + static_cast<long>(std::min(
-                                                           input.size(), start + kBlock)));
+        const std::vector<float> piece(
+            input.begin() + static_cast<long>(start),
+            input.begin() + static_cast<long>(std::min(input.size(), start + kBlock)));
         for (const vorbel::test::StampedMidi& midi : vst2.feed(piece, kBlock)) {
             all.push_back({midi.sample - kBlock, midi.bytes});
         }
@@ -166,8 +166,7 @@ std::vector<StampedMidi> fromVst3(const Case& testCase, const std::vector<float>
     EXPECT_TRUE(plugin.made());
     EXPECT_TRUE(plugin.start(kSampleRate, kBlock));
     for (const Setting& setting : testCase.settings) {
-        plugin.inputChanges.add(static_cast<ParamID>(indexOf(setting.parameter)), 0,
-                                setting.value);
+        plugin.inputChanges.add(static_cast<ParamID>(indexOf(setting.parameter)), 0, setting.value);
     }
     EXPECT_EQ(plugin.process(std::vector<float>(kBlock, 0.0f), kBlock), kResultOk);
     plugin.takeMidi();
@@ -178,9 +177,9 @@ std::vector<StampedMidi> fromVst3(const Case& testCase, const std::vector<float>
                 deliver(plugin, control.bytes);
             }
         }
-        const std::vector<float> piece(input.begin() + static_cast<long>(start),
-                                       input.begin() + static_cast<long>(std::min(
-                                                           input.size(), start + kBlock)));
+        const std::vector<float> piece(
+            input.begin() + static_cast<long>(start),
+            input.begin() + static_cast<long>(std::min(input.size(), start + kBlock)));
         EXPECT_EQ(plugin.process(piece, kBlock), kResultOk);
     }
     std::vector<StampedMidi> all = plugin.takeMidi();

@@ -78,9 +78,9 @@ TEST(Interfaces, TheComponentAnswersWhatAnEffectAndItsControllerMust) {
     FUnknown* identity = nullptr;
     ASSERT_EQ(plugin.component->queryInterface(FUnknown::iid, reinterpret_cast<void**>(&identity)),
               kResultOk);
-    for (const TUID* wanted : {&IComponent::iid.toTUID(), &IAudioProcessor::iid.toTUID(),
-                               &IEditController::iid.toTUID(), &IMidiMapping::iid.toTUID(),
-                               &IUnitInfo::iid.toTUID(), &IPluginBase::iid.toTUID()}) {
+    for (const TUID* wanted :
+         {&IComponent::iid.toTUID(), &IAudioProcessor::iid.toTUID(), &IEditController::iid.toTUID(),
+          &IMidiMapping::iid.toTUID(), &IUnitInfo::iid.toTUID(), &IPluginBase::iid.toTUID()}) {
         FUnknown* answer = nullptr;
         ASSERT_EQ(plugin.component->queryInterface(*wanted, reinterpret_cast<void**>(&answer)),
                   kResultOk);

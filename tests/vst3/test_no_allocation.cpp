@@ -46,8 +46,8 @@ TEST(NoAllocation, ProcessTouchesNoHeapWithChangesEventsAndEveryMode) {
         }
         Event note{};
         note.type = round % 2 == 0 ? Event::kNoteOnEvent : Event::kNoteOffEvent;
-        note.noteOn = {static_cast<int16>(round % 16), static_cast<int16>(40 + round), 0.0f,
-                       0.8f, 0, -1};
+        note.noteOn = {
+            static_cast<int16>(round % 16), static_cast<int16>(40 + round), 0.0f, 0.8f, 0, -1};
         plugin.inputEvents.addEvent(note);
         ASSERT_EQ(plugin.process(input, 1 + round * 97 % 4096), kResultOk);
     }

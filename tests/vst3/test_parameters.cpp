@@ -2,8 +2,8 @@
 // build (loaded beside it), texts that follow the sample rate as there, round trips between
 // normalised values, plain values and texts for every parameter, and the flags of the special
 // ones.
-#include "host/loaded_plugin.h"
 #include "converter/parameter.h"
+#include "host/loaded_plugin.h"
 #include "vst3/plugin_instance.h"
 #include "vst3_interfaces/text_utf16.h"
 
@@ -183,9 +183,8 @@ TEST_F(Parameters, ControllersZeroTo29And123AreAssignedOnEveryChannel) {
     for (int16 channel = 0; channel < 16; ++channel) {
         for (int16 controller = 0; controller < 128; ++controller) {
             ParamID id = kNoParamId;
-            const bool assigned =
-                plugin.midiMapping->getMidiControllerAssignment(0, channel, controller, id) ==
-                kResultTrue;
+            const bool assigned = plugin.midiMapping->getMidiControllerAssignment(
+                                      0, channel, controller, id) == kResultTrue;
             if (controller < kRowsWithAPlace) {
                 EXPECT_TRUE(assigned && id == static_cast<ParamID>(controller)) << controller;
             } else if (controller == 123) {

@@ -2,8 +2,8 @@
 // event lies inside its block, the messages do not depend on how the audio is cut into blocks,
 // and switching off and on changes nothing that was set.
 #include "converter/parameter.h"
-#include "vst3/plugin_instance.h"
 #include "support/noisy_bursts.h"
+#include "vst3/plugin_instance.h"
 
 #include <pluginterfaces/vst/vstspeaker.h>
 

@@ -85,8 +85,8 @@ TEST(State, AShortForeignOrCorruptStateIsRefusedAndChangesNothing) {
         std::vector<uint8_t> bytes;
     };
     std::vector<Case> cases;
-    for (size_t length : {size_t{0}, size_t{3}, kCountAt, kFirstValueAt + 2, saved.size() / 2,
-                          saved.size() - 1}) {
+    for (size_t length :
+         {size_t{0}, size_t{3}, kCountAt, kFirstValueAt + 2, saved.size() / 2, saved.size() - 1}) {
         cases.push_back({"short", {saved.begin(), saved.begin() + static_cast<long>(length)}});
     }
     auto changed = [&](const char* what, auto change) {
@@ -149,7 +149,8 @@ TEST(Midi, EveryKindOfMessageGoesOutAsItsEvent) {
         float mode;
         uint8_t status;
     };
-    for (const Case& c : {Case{0.25f, 0xC0}, Case{0.5f, 0xD0}, Case{0.75f, 0xE0}, Case{1.0f, 0x90}}) {
+    for (const Case& c :
+         {Case{0.25f, 0xC0}, Case{0.5f, 0xD0}, Case{0.75f, 0xE0}, Case{1.0f, 0x90}}) {
         SCOPED_TRACE(c.mode);
         PluginInstance plugin;
         ASSERT_TRUE(plugin.start());

@@ -18,8 +18,9 @@ TEST(StateStream, TheLayoutIsTagVersionCountProgramThenEachProgram) {
     // 16 bytes of header, then per program one value and a name of its length.
     ASSERT_EQ(bytes.size(), 16u + (4 + 1 + 2) + 15u * (4 + 1));
     const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 25);
-    EXPECT_EQ(head, (std::vector<uint8_t>{'T', 'E', 'S', 'T', 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0,
-                                          0x00, 0x00, 0x80, 0x3F, 2, 'a', 'b', 0, 0}));
+    EXPECT_EQ(head,
+              (std::vector<uint8_t>{'T', 'E', 'S', 'T',  1,    0,    0,    0, 1,   0,   0, 0, 2,
+                                    0,   0,   0,   0x00, 0x00, 0x80, 0x3F, 2, 'a', 'b', 0, 0}));
 }
 
 TEST(StateStream, WhatIsWrittenIsReadBack) {

@@ -28,8 +28,7 @@ void* load(const std::string& path, std::string& error) {
     return module;
 }
 
-template <class Function>
-Function find(void* handle, const char* name) {
+template <class Function> Function find(void* handle, const char* name) {
     FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle), name);
     Function function = nullptr;
     static_assert(sizeof function == sizeof symbol);
@@ -55,8 +54,7 @@ void* load(const std::string& path, std::string& error) {
     return handle;
 }
 
-template <class Function>
-Function find(void* handle, const char* name) {
+template <class Function> Function find(void* handle, const char* name) {
     return reinterpret_cast<Function>(dlsym(handle, name));
 }
 
