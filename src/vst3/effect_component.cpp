@@ -37,9 +37,10 @@ private:
 } // namespace
 
 Vst3Effect::Vst3Effect(const Vst3Device& device)
-    : device_(device), audioDevice_(device.create()), probeDevice_(device.create()),
-      audio_(*audioDevice_, *this, 0), probe_(*probeDevice_, silent_, 0),
-      inputArrangement_(SpeakerArr::kStereo), outputArrangement_(SpeakerArr::kStereo) {
+    : device_(device), audioDevice_(device.create(), {device.destroy}),
+      probeDevice_(device.create(), {device.destroy}), audio_(*audioDevice_, *this, 0),
+      probe_(*probeDevice_, silent_, 0), inputArrangement_(SpeakerArr::kStereo),
+      outputArrangement_(SpeakerArr::kStereo) {
     const ParameterTableView table = audio_.table();
     for (int32_t row = 0; row < table.size(); ++row) {
         if (table[row].has(kOpensDevice)) {
@@ -60,8 +61,6 @@ Vst3Effect::~Vst3Effect() {
     if (handler_ != nullptr) {
         handler_->release();
     }
-    device_.destroy(probeDevice_);
-    device_.destroy(audioDevice_);
 }
 
 void* Vst3Effect::otherInterface(const TUID wanted) {

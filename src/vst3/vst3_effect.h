@@ -27,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace vst3_binding {
@@ -155,9 +156,17 @@ private:
         const Vst3Effect& effect_;
     };
 
+    // A device the instance owns, ended the way its bundle makes it.
+    struct DeviceEnd {
+        void (*destroy)(Device*);
+        void operator()(Device* device) const { destroy(device); }
+    };
+    using OwnedDevice = std::unique_ptr<Device, DeviceEnd>;
+
     const Vst3Device& device_;
-    Device* audioDevice_;
-    Device* probeDevice_;
+    // Before the cores, which act on them, so that they outlive the cores.
+    OwnedDevice audioDevice_;
+    OwnedDevice probeDevice_;
     SilentOutput silent_{*this};
     EffectCore audio_;
     EffectCore probe_;
