@@ -26,6 +26,7 @@ libasound2-dev               example  the MIDI port keeps ALSA's library quiet w
 libsndfile1-dev              example  vorbel-render reads audio files
 lv2-dev                      example  the LV2 build's headers, and the schemas its Turtle is checked against
 liblilv-dev                  example  the LV2 build's tests load the bundle as hosts do
+juce-modules-source-data     example  the VST 3 build's interface headers (libvst3sdk-dev on Debian 13)
 sox                          example  makes the example recording
 jackd2                       all      the private JACK server of the MIDI port and host tests
 ardour                       all      the plug-in in a real host (Ardour 7 headless)

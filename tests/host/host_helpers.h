@@ -107,6 +107,14 @@ public:
         return std::exchange(fed_, {});
     }
 
+    // Host MIDI events for the effect, delivered between blocks; what it sends meanwhile,
+    // stamped with the next sample it will process.
+    std::vector<StampedMidi> deliver(vst::VstEvents& events) {
+        fed_.clear();
+        host.dispatch(vst::effProcessEvents, 0, 0, &events);
+        return std::exchange(fed_, {});
+    }
+
     // Long stretches in large blocks; only the number of events is kept.
     size_t feedInBlocks(float level, int64_t count) {
         fed_.clear();

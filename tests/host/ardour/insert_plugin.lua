@@ -3,8 +3,9 @@
 -- while a JACK client records the track's MIDI output.
 --
 -- From the environment:
---   VORBEL_FORMAT    LXVST (the default) or LV2
---   VORBEL_PLUGIN    the VST plug-in's file, as Ardour's scanner cached it, or the LV2 URI
+--   VORBEL_FORMAT    LXVST (the default), VST3 or LV2
+--   VORBEL_PLUGIN    the VST 2.x plug-in's file or the VST 3 bundle's library, as Ardour's
+--                    scanner cached it, or the LV2 URI
 --   VORBEL_SESSION   a folder for a session of the run's own
 --   VORBEL_RATE      the JACK server's sample rate
 --   VORBEL_SETTINGS  parameter values to set, "index=value,index=value"
@@ -33,7 +34,7 @@ local found = nil
 local listed = {}
 for info in ARDOUR.LuaAPI.list_plugins():iter() do
 	if info.type == plugin_type then
-		-- A VST plug-in is known by its file, an LV2 one by its URI.
+		-- A VST plug-in is known by its library's file, an LV2 one by its URI.
 		local named = format == "LV2" and info.unique_id or info.path
 		table.insert(listed, named)
 		if named == env("VORBEL_PLUGIN") then found = info end

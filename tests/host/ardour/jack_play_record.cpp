@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr std::size_t eventCapacity = 1 << 16;
+// Controller mode sends a message on every sample: eight seconds on two ports, and room to spare.
+constexpr std::size_t eventCapacity = 1 << 20;
 constexpr std::size_t bytesKept = 3;
 
 struct RecordedEvent {
