@@ -33,7 +33,7 @@ from drum_pattern import RATE, read_samples  # noqa: E402
 
 KIT_FOLDER = "/usr/share/hydrogen/data/drumkits"
 
-#Each kit's instruments by the role they play in the patterns.
+# Each kit's instruments by the role they play in the patterns.
 KITS = {
     "Millo_MultiLayered3": {
         "kick": "Kick", "snare": "Snare Rock", "hat": "Closed HH", "open_hat": "Open HH",
@@ -53,26 +53,26 @@ HELD_OUT_KIT = "The Black Pearl 1.0"
 
 QUIETER_LEVELS_DB = (-6, -12, -18, -24)
 
-#Peak of each instrument's hardest hit before the mix is normalised, in dB: a balanced kit, the
-#hats well below kick and snare as in a finished mix.
+# Peak of each instrument's hardest hit before the mix is normalised, in dB: a balanced kit, the
+# hats well below kick and snare as in a finished mix.
 ROLE_PEAK_DB = {"kick": -2.0, "snare": -2.0, "hat": -12.0, "open_hat": -10.0,
                 "tom_high": -4.0, "tom_low": -4.0}
 MIX_PEAK_DB = -1.0
 
-#Velocities of the pattern letters, as a drummer's dynamics: accent, normal, soft, ghost.
+# Velocities of the pattern letters, as a drummer's dynamics: accent, normal, soft, ghost.
 VELOCITY = {"X": 1.0, "x": 0.75, "o": 0.5, "g": 0.25}
-#How far a drummer's hits stray from the grid and from their velocity.
+# How far a drummer's hits stray from the grid and from their velocity.
 TIMING_SPREAD_SECONDS = 0.003
 VELOCITY_SPREAD = 0.05
-#One hi - hat, closed or open : each of its strokes ends the ring of the one before, fading over
-#CHOKE_SECONDS, as the cymbals of a real hi - hat do and as Hydrogen's mute group of the hats does.
+# One hi-hat, closed or open: each of its strokes ends the ring of the one before, fading over
+# CHOKE_SECONDS, as the cymbals of a real hi-hat do and as Hydrogen's mute group of the hats does.
 HAT_ROLES = ("hat", "open_hat")
 CHOKE_SECONDS = 0.005
 LEAD_SECONDS = 0.5
 TAIL_SECONDS = 1.5
 AUDIBLE_FRACTION = 0.01
 
-#sox's reverb: reverberance %, HF damping %, room scale %, stereo depth %, pre-delay ms.
+# sox's reverb: reverberance %, HF damping %, room scale %, stereo depth %, pre-delay ms.
 ROOM_REVERB = ["reverb", "50", "50", "40", "0", "5"]
 HALL_REVERB = ["reverb", "90", "30", "100", "0", "25"]
 
@@ -91,60 +91,65 @@ class Pattern:
 
 
 PATTERNS = {
-#A rock beat in eighths, a fill on the toms at the end.
-    "rock" : Pattern(100, 2, {
-        "hat" : "XoxoXoxo|XoxoXoxo|XoxoXoxo|XoxoXo..",
-        "snare" : "..X...X.|..X...X.|..X...X.|..X..x..",
-        "kick" : "X...X.x.|X..xX...|X...X.x.|X..xX...",
-        "tom_high" : "........|........|........|......X.",
-        "tom_low" : "........|........|........|.......X",
+    # A rock beat in eighths, a fill on the toms at the end.
+    "rock": Pattern(100, 2, {
+        "hat":      "XoxoXoxo|XoxoXoxo|XoxoXoxo|XoxoXo..",
+        "snare":    "..X...X.|..X...X.|..X...X.|..X..x..",
+        "kick":     "X...X.x.|X..xX...|X...X.x.|X..xX...",
+        "tom_high": "........|........|........|......X.",
+        "tom_low":  "........|........|........|.......X",
     }),
-#Funk in sixteenths : hats on every step, ghost notes on the snare, open hats.
-             "funk" : Pattern(96, 4, {
-                 "hat" : "XxoxXxoxXxoxXxox|XxoxXxoxXxoxXx.x|XxoxXxoxXxoxXxox|XxoxXxoxXxoxXx.x",
-                 "open_hat" : "................|..............x.|................|..............x.",
-                 "snare" : "....X..g.g..X..g|.g..X..g.g..X...|....X..g.g..X..g|.g..X..g.g..X.g.",
-                 "kick" : "X.x.......X.x...|X.x....x..X.....|X.x.......X.x...|X.x....x..X..x..",
-             }),
-#A fast loop in sixteenths in a room.
-                      "room"
-        : Pattern(120, 4, {
-            "hat" : "XxoxXxoxXxoxXxox|XxoxXxoxXxoxXxox|XxoxXxoxXxoxXxox|XxoxXxoxXxoxXxox",
-            "snare" : "....X.......X..g|....X..g....X...|....X.......X..g|....X..g....X.x.",
-            "kick" : "X.....x.X.x.....|X.....x.X...x...|X.....x.X.x.....|X.....x.X...x...",
-        },
-                  ROOM_REVERB),
-#A hip - hop loop in a hall : eighth hats, a few kicks between them.
-          "hall" : Pattern(85, 4, {
-              "hat" : "X.o.x.o.X.o.x.o.|X.o.x.o.X.o.x.o.|X.o.x.o.X.o.x.o.|X.o.x.o.X.o.x.o.",
-              "snare" : "....X.......X...|....X.......X...|....X.......X...|....X.......X...",
-              "kick" : "X......x..X.....|X.........X..x..|X......x..X.....|X.........X.....",
-          },
-                           HALL_REVERB),
-#Kick, snare and hats mostly apart, for one trigger per drum.
-                   "mixed"
-        : Pattern(110, 4, {
-            "hat" : "..x...x...x...x.|..x...o...x...x.|..x...x...o...x.|..x...x...x.X.x.",
-            "snare" : "....X.......X...|....X.......X..g|....X.......X...|....X...g...X...",
-            "kick" : "X.......X.x.....|X.....x.X.......|X.......X.x.....|X.....x.X.....x.",
-        }),
-} DRY = [ "rock", "funk", "mixed" ] REVERBERANT = [ "room", "hall" ] CRESCENDO =
-    "crescendo" CRESCENDO_HITS = 16 CRESCENDO_FROM_DB,
-  CRESCENDO_TO_DB = -38.0,
-  -1.0 CRESCENDO_SPACING_SECONDS = 0.5
+    # Funk in sixteenths: hats on every step, ghost notes on the snare, open hats.
+    "funk": Pattern(96, 4, {
+        "hat":      "XxoxXxoxXxoxXxox|XxoxXxoxXxoxXx.x|XxoxXxoxXxoxXxox|XxoxXxoxXxoxXx.x",
+        "open_hat": "................|..............x.|................|..............x.",
+        "snare":    "....X..g.g..X..g|.g..X..g.g..X...|....X..g.g..X..g|.g..X..g.g..X.g.",
+        "kick":     "X.x.......X.x...|X.x....x..X.....|X.x.......X.x...|X.x....x..X..x..",
+    }),
+    # A fast loop in sixteenths in a room.
+    "room": Pattern(120, 4, {
+        "hat":      "XxoxXxoxXxoxXxox|XxoxXxoxXxoxXxox|XxoxXxoxXxoxXxox|XxoxXxoxXxoxXxox",
+        "snare":    "....X.......X..g|....X..g....X...|....X.......X..g|....X..g....X.x.",
+        "kick":     "X.....x.X.x.....|X.....x.X...x...|X.....x.X.x.....|X.....x.X...x...",
+    }, ROOM_REVERB),
+    # A hip-hop loop in a hall: eighth hats, a few kicks between them.
+    "hall": Pattern(85, 4, {
+        "hat":      "X.o.x.o.X.o.x.o.|X.o.x.o.X.o.x.o.|X.o.x.o.X.o.x.o.|X.o.x.o.X.o.x.o.",
+        "snare":    "....X.......X...|....X.......X...|....X.......X...|....X.......X...",
+        "kick":     "X......x..X.....|X.........X..x..|X......x..X.....|X.........X.....",
+    }, HALL_REVERB),
+    # Kick, snare and hats mostly apart, for one trigger per drum.
+    "mixed": Pattern(110, 4, {
+        "hat":      "..x...x...x...x.|..x...o...x...x.|..x...x...o...x.|..x...x...x.X.x.",
+        "snare":    "....X.......X...|....X.......X..g|....X.......X...|....X...g...X...",
+        "kick":     "X.......X.x.....|X.....x.X.......|X.......X.x.....|X.....x.X.....x.",
+    }),
+}
+DRY = ["rock", "funk", "mixed"]
+REVERBERANT = ["room", "hall"]
+CRESCENDO = "crescendo"
+CRESCENDO_HITS = 16
+CRESCENDO_FROM_DB, CRESCENDO_TO_DB = -38.0, -1.0
+CRESCENDO_SPACING_SECONDS = 0.5
 
-                                   @dataclasses
-                                       .dataclass class Hit : step : int first_sample : int role
-    : str peak_db : float
 
-                    class Kit : ""
-                                "A hydrogen kit's instruments with their velocity layers."
-                                ""
+@dataclasses.dataclass
+class Hit:
+    step: int
+    first_sample: int
+    role: str
+    peak_db: float
 
-                                def
-                                __init__(self, name)
-    : self.name = name self.folder = os.path.join(KIT_FOLDER, name) self.roles =
-      KITS[name] self.layers = self._read_layers() self._sounds = {}
+
+class Kit:
+    """A hydrogen kit's instruments with their velocity layers."""
+
+    def __init__(self, name):
+        self.name = name
+        self.folder = os.path.join(KIT_FOLDER, name)
+        self.roles = KITS[name]
+        self.layers = self._read_layers()
+        self._sounds = {}
 
     def installed(self):
         return all(os.path.isfile(path) for role in self.roles
@@ -153,8 +158,7 @@ PATTERNS = {
     def _read_layers(self):
         path = os.path.join(self.folder, "drumkit.xml")
         if not os.path.isfile(path):
-            return {
-}
+            return {}
         layers = {}
         for element in ElementTree.parse(path).getroot().iter():
             if not element.tag.endswith("}instrument") and element.tag != "instrument":
