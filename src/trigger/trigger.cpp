@@ -127,7 +127,7 @@ void Trigger::update() noexcept {
     }
 }
 
-void Trigger::noteOn(float peak, int32_t frameOffset, TriggerSink& sink) noexcept {
+void Trigger::noteOn(float peak, int32_t frameOffset, MessageSink& sink) noexcept {
     releaseNote(frameOffset, sink);
     const uint8_t channel = channel_;
     const uint8_t note = note_;
@@ -136,7 +136,7 @@ void Trigger::noteOn(float peak, int32_t frameOffset, TriggerSink& sink) noexcep
     held_ = {true, static_cast<uint8_t>(kNoteOff | channel), note, derived_.noteLength};
 }
 
-void Trigger::releaseNote(int32_t frameOffset, TriggerSink& sink) noexcept {
+void Trigger::releaseNote(int32_t frameOffset, MessageSink& sink) noexcept {
     if (held_.sounding) {
         sink.send({held_.offStatus, held_.note, 0, frameOffset});
         held_.sounding = false;
@@ -153,7 +153,7 @@ void Trigger::reset() noexcept {
     sinceHit_ = 0;
 }
 
-void Trigger::process(const float* input, int32_t frames, TriggerSink& sink) noexcept {
+void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noexcept {
     if (version_ != appliedVersion_) {
         update();
     }

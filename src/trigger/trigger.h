@@ -22,28 +22,11 @@
 // an old and half of a new design. Nothing allocates, locks or calls the system.
 #pragma once
 
+#include "message_sink.h"
 #include "relaxed.h"
 #include "trigger/band_filter.h"
 
 #include <cstdint>
-
-// One MIDI message of the trigger and the sample it belongs to, counted from the start of the
-// block.
-struct TriggerMessage {
-    uint8_t status;
-    uint8_t data1;
-    uint8_t data2;
-    int32_t frameOffset;
-};
-
-class TriggerSink {
-public:
-    // A note's note-off always before a later note-on of the same block.
-    virtual void send(const TriggerMessage& message) = 0;
-
-protected:
-    ~TriggerSink() = default;
-};
 
 class Trigger {
 public:
@@ -82,9 +65,9 @@ public:
     void setNoteLength(float milliseconds) noexcept;
 
     // Runs `frames` samples of `input` (nothing for 0 or less) and hands every message to `sink`.
-    void process(const float* input, int32_t frames, TriggerSink& sink) noexcept;
+    void process(const float* input, int32_t frames, MessageSink& sink) noexcept;
     // Sends the note-off of a sounding note now, at `frameOffset`.
-    void releaseNote(int32_t frameOffset, TriggerSink& sink) noexcept;
+    void releaseNote(int32_t frameOffset, MessageSink& sink) noexcept;
     // Back to silence: followers, filters and the hit under way; a sounding note stays, for
     // releaseNote.
     void reset() noexcept;
@@ -131,7 +114,7 @@ private:
 
     void changed() noexcept { version_ = version_ + 1; }
     void update() noexcept;
-    void noteOn(float peak, int32_t frameOffset, TriggerSink& sink) noexcept;
+    void noteOn(float peak, int32_t frameOffset, MessageSink& sink) noexcept;
 
     Relaxed<float> sampleRate_ = 44100.0f;
     Relaxed<float> inputGainDb_ = 0.0f;

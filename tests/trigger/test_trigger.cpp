@@ -25,11 +25,12 @@ struct Message {
     bool operator==(const Message&) const = default;
 };
 
-class Recorder final : public TriggerSink {
+class Recorder final : public MessageSink {
 public:
-    void send(const TriggerMessage& m) override {
+    void send(const EngineMessage& m) override {
         messages.push_back({m.status, m.data1, m.data2, blockStart + m.frameOffset});
     }
+    void setOutputValue(float) override {}
     int64_t blockStart = 0;
     std::vector<Message> messages;
 };

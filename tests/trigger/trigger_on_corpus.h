@@ -11,13 +11,14 @@
 
 namespace vorbel::corpus {
 
-class NoteOnRecorder final : public TriggerSink {
+class NoteOnRecorder final : public MessageSink {
 public:
-    void send(const TriggerMessage& message) override {
+    void send(const EngineMessage& message) override {
         if ((message.status & 0xF0) == 0x90) {
             noteOns.push_back({blockStart + message.frameOffset, message.data1, message.data2});
         }
     }
+    void setOutputValue(float) override {}
     int64_t blockStart = 0;
     std::vector<NoteOn> noteOns;
 };
