@@ -47,10 +47,10 @@ void BandFilter::design(double highPassHertz, double lowPassHertz, double sample
 
 void BandFilter::settle() noexcept {
     for (BiquadState& state : states_) {
-        if (!std::isfinite(state.z1) || !std::isfinite(state.z2)) {
-            state = {};
-        }
-        if (tiny(state.z1) && tiny(state.z2)) {
+        const bool finite = std::isfinite(state.x1) && std::isfinite(state.x2) &&
+                            std::isfinite(state.y1) && std::isfinite(state.y2);
+        const bool decayed = tiny(state.x1) && tiny(state.x2) && tiny(state.y1) && tiny(state.y2);
+        if (!finite || decayed) {
             state = {};
         }
     }

@@ -1,7 +1,9 @@
 // The detector's band: a fourth-order Butterworth high-pass and low-pass (24 dB an octave each),
 // so that a trigger tuned to the kick hears little of the snare an octave above it. Each filter
-// is two biquad sections in transposed direct form II; either one can be off, and then passes
-// the signal untouched.
+// is two biquad sections in direct form I: each output is one formula in double over the last two
+// inputs and outputs, stored as a float, so that a sample's way through a section waits for one
+// rounding of the output before, not two of the transposed form's states. Either filter can be
+// off, and then passes the signal untouched.
 #pragma once
 
 #include <array>
@@ -15,8 +17,10 @@ struct BiquadCoefficients {
 };
 
 struct BiquadState {
-    float z1 = 0.0f;
-    float z2 = 0.0f;
+    float x1 = 0.0f;
+    float x2 = 0.0f;
+    float y1 = 0.0f;
+    float y2 = 0.0f;
 };
 
 class BandFilter {
@@ -42,9 +46,10 @@ public:
 
 private:
     static float step(const BiquadCoefficients& c, BiquadState& s, float x) noexcept {
-        const auto y = static_cast<float>(double{c.b0} * x + s.z1);
-        s.z1 = static_cast<float>(double{c.b1} * x - double{c.a1} * y + s.z2);
-        s.z2 = static_cast<float>(double{c.b2} * x - double{c.a2} * y);
+        const auto y =
+            static_cast<float>(double{c.b0} * x + double{c.b1} * s.x1 + double{c.b2} * s.x2 -
+                               double{c.a2} * s.y2 - double{c.a1} * s.y1);
+        s = {x, s.x1, y, s.y1};
         return y;
     }
 

@@ -14,6 +14,21 @@ float amplitude(double decibels) {
     return static_cast<float>(std::pow(10.0, decibels / 20.0));
 }
 
+// One operation on two floats, evaluated in double and stored as a float, gives the float
+// operation's own result: double carries more than twice float's precision, so rounding twice
+// agrees with rounding once. Written in float, these are the formulas in double.
+float exactProduct(float a, float b) {
+    return a * b;
+}
+
+float exactSum(float a, float b) {
+    return a + b;
+}
+
+float exactDifference(float a, float b) {
+    return a - b;
+}
+
 // A whole number of samples, at least `least`; a NaN or negative time gives `least`.
 int32_t samples(double seconds, double sampleRate, int32_t least) {
     const double count = std::round(seconds * sampleRate);
@@ -157,52 +172,63 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
     if (version_ != appliedVersion_) {
         update();
     }
+    // The loop works on locals, written back once: the sink's calls would otherwise make the
+    // compiler reload and store the members on every sample.
     const Derived d = derived_;
     float level = level_;
     float background = background_;
+    Phase phase = phase_;
+    float windowPeak = windowPeak_;
+    int32_t windowLeft = windowLeft_;
+    int32_t sinceHit = sinceHit_;
+    int32_t noteOffIn = held_.sounding ? held_.remaining : -1;
     for (int32_t frame = 0; frame < frames; ++frame) {
-        const auto gained = static_cast<float>(double{input[frame]} * d.gain);
+        const float gained = exactProduct(input[frame], d.gain);
         const float loudness = std::fabs(gained);
-        level = std::max(std::fabs(band_.process(gained)),
-                         static_cast<float>(double{level} * d.levelFall));
+        level = std::max(std::fabs(band_.process(gained)), exactProduct(level, d.levelFall));
         const float step = level > background ? d.backgroundRiseStep : d.backgroundFallStep;
-        background = static_cast<float>(double{background} + (double{level} - background) * step);
-        sinceHit_ = std::min(sinceHit_ + 1, d.shortestInterval + 1);
-        if (held_.sounding && --held_.remaining <= 0) {
+        // Three single operations, each stored as its own formula: the background's recurrence
+        // then waits for three float operations a sample instead of a round trip through double.
+        background = exactSum(background, exactProduct(exactDifference(level, background), step));
+        sinceHit = std::min(sinceHit + 1, d.shortestInterval + 1);
+        if (noteOffIn >= 0 && --noteOffIn <= 0) {
             releaseNote(frame, sink);
+            noteOffIn = -1;
         }
-        switch (phase_) {
+        switch (phase) {
         case Phase::armed:
             if (level >= d.detect &&
-                (d.riseRatio == 0.0f ||
-                 level >= static_cast<float>(double{background} * d.riseRatio))) {
-                phase_ = Phase::measuring;
-                windowPeak_ = loudness;
-                windowLeft_ = d.velocityWindow;
-                sinceHit_ = 0;
+                (d.riseRatio == 0.0f || level >= exactProduct(background, d.riseRatio))) {
+                phase = Phase::measuring;
+                windowPeak = loudness;
+                windowLeft = d.velocityWindow;
+                sinceHit = 0;
             }
             break;
         case Phase::measuring:
-            windowPeak_ = std::max(windowPeak_, loudness);
-            if (--windowLeft_ <= 0) {
-                noteOn(windowPeak_, frame, sink);
-                phase_ = Phase::holding;
+            windowPeak = std::max(windowPeak, loudness);
+            if (--windowLeft <= 0) {
+                noteOn(windowPeak, frame, sink);
+                noteOffIn = d.noteLength;
+                phase = Phase::holding;
             }
             break;
         case Phase::holding:
-            if (sinceHit_ >= d.shortestInterval &&
+            if (sinceHit >= d.shortestInterval &&
                 (level < d.release || (d.riseRatio != 0.0f && level < background))) {
-                phase_ = Phase::armed;
+                phase = Phase::armed;
             }
             break;
         }
     }
+    held_.remaining = noteOffIn;
+    phase_ = phase;
+    windowLeft_ = windowLeft;
+    sinceHit_ = sinceHit;
     // Once a block: a NaN that reached the followers is gone by the next, and a silent input
     // brings them to exact zero instead of a long denormal tail.
     level_ = std::isfinite(level) && level > 1e-15f ? level : 0.0f;
     background_ = std::isfinite(background) && background > 1e-15f ? background : 0.0f;
-    if (!std::isfinite(windowPeak_)) {
-        windowPeak_ = 0.0f;
-    }
+    windowPeak_ = std::isfinite(windowPeak) ? windowPeak : 0.0f;
     band_.settle();
 }
