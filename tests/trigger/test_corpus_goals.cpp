@@ -101,13 +101,16 @@ TEST_F(CorpusGoals, KitPresetFindsTheHitsOfReverberantLoopsAtEveryLevel) {
     EXPECT_LE(share(t.extra, t.hits), kExtraGoal) << t.extra << " extra on " << t.hits;
 }
 
-// Not yet met: on the held-out kit the median is 1.0 to 2.8 ms, but the latest note-ons come
-// 10 ms (room loop) and 24 ms (the crescendo's quietest hit) after their hits' first samples.
+// Not yet met: on the held-out kit the median is within the goal, but the latest note-ons come
+// 10.2 ms (room loop) and 12.0 ms (a quiet hit of the crescendo) after their hits' first samples:
+// a hit whose level grows slowly reaches the detect level late.
 TEST_F(CorpusGoals, DISABLED_KitPresetAnswersEveryHitWithinTheLatencyGoal) {
     std::vector<std::string> names = dryRecordings();
     names.insert(names.end(), kReverberantLoops.begin(), kReverberantLoops.end());
     const Totals t = totals(names);
     ASSERT_FALSE(t.latencies.empty());
+    std::printf("latency median %.2f ms, latest %.2f ms\n", 1000.0 * median(t.latencies),
+                1000.0 * *std::max_element(t.latencies.begin(), t.latencies.end()));
     EXPECT_LE(median(t.latencies), kMedianLatencyGoalSeconds);
     EXPECT_LE(*std::max_element(t.latencies.begin(), t.latencies.end()), kLatestLatencyGoalSeconds);
 }
@@ -129,7 +132,8 @@ TEST_F(CorpusGoals, CrescendoVelocitiesFollowThePeakLevels) {
 
 // Not yet met: the closed-hat preset answers 7 of the 8 lone snare hits of the held-out kit's
 // mixed loop (the snare's wires reach above 10 kHz as loud as the hats), and the snare preset
-// misses its ghost note at -40 dBFS.
+// misses one of them, a ghost note. A band and a level cannot tell these apart; it wants a
+// comparison between bands.
 TEST_F(CorpusGoals, DISABLED_EachDrumPresetAnswersItsOwnDrumOnly) {
     const Recording r = recording("mixed");
     const std::map<std::string, TriggerPresetIndex> drums = {
