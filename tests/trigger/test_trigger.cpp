@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -76,7 +78,7 @@ void addTone(std::vector<float>& input, double from, double to, float amplitude,
     for (auto i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(to * kRate); ++i) {
         const double t = static_cast<double>(i) / kRate;
         input[i] += static_cast<float>(amplitude * std::exp(-(t - from) / decaySeconds) *
-                                       std::sin(2.0 * M_PI * 1000.0 * t));
+                                       std::sin(2.0 * std::numbers::pi * 1000.0 * t));
     }
 }
 
