@@ -80,6 +80,11 @@ void Trigger::setRise(float decibels) noexcept {
     changed();
 }
 
+void Trigger::setBandShare(float decibels) noexcept {
+    bandShareDb_ = decibels;
+    changed();
+}
+
 void Trigger::setShortestInterval(float milliseconds) noexcept {
     shortestIntervalMs_ = milliseconds;
     changed();
@@ -129,6 +134,8 @@ void Trigger::update() noexcept {
     derived_.detect = amplitude(detectDb_.load());
     derived_.release = amplitude(releaseDb_.load());
     derived_.riseRatio = riseDb_ > 0.0f ? amplitude(riseDb_.load()) : 0.0f;
+    derived_.shareRatio =
+        bandShareDb_ > kBandShareOffDb ? amplitude(std::min(0.0f, bandShareDb_.load())) : 0.0f;
     derived_.backgroundFallStep = 1.0f - fallFactor(kBackgroundFallSeconds, rate);
     derived_.levelFall = fallFactor(kLevelFallSeconds, rate);
     derived_.backgroundRiseStep = 1.0f - fallFactor(kBackgroundRiseSeconds, rate);
@@ -161,6 +168,7 @@ void Trigger::releaseNote(int32_t frameOffset, MessageSink& sink) noexcept {
 void Trigger::reset() noexcept {
     band_.reset();
     level_ = 0.0f;
+    wide_ = 0.0f;
     background_ = 0.0f;
     windowPeak_ = 0.0f;
     phase_ = Phase::armed;
@@ -176,6 +184,7 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
     // compiler reload and store the members on every sample.
     const Derived d = derived_;
     float level = level_;
+    float wide = wide_;
     float background = background_;
     Phase phase = phase_;
     float windowPeak = windowPeak_;
@@ -186,6 +195,7 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
         const float gained = exactProduct(input[frame], d.gain);
         const float loudness = std::fabs(gained);
         level = std::max(std::fabs(band_.process(gained)), exactProduct(level, d.levelFall));
+        wide = std::max(loudness, exactProduct(wide, d.levelFall));
         const float step = level > background ? d.backgroundRiseStep : d.backgroundFallStep;
         // Three single operations, each stored as its own formula: the background's recurrence
         // then waits for three float operations a sample instead of a round trip through double.
@@ -198,7 +208,8 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
         switch (phase) {
         case Phase::armed:
             if (level >= d.detect &&
-                (d.riseRatio == 0.0f || level >= exactProduct(background, d.riseRatio))) {
+                (d.riseRatio == 0.0f || level >= exactProduct(background, d.riseRatio)) &&
+                level >= exactProduct(wide, d.shareRatio)) {
                 phase = Phase::measuring;
                 windowPeak = loudness;
                 windowLeft = d.velocityWindow;
@@ -228,6 +239,7 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
     // Once a block: a NaN that reached the followers is gone by the next, and a silent input
     // brings them to exact zero instead of a long denormal tail.
     level_ = std::isfinite(level) && level > 1e-15f ? level : 0.0f;
+    wide_ = std::isfinite(wide) && wide > 1e-15f ? wide : 0.0f;
     background_ = std::isfinite(background) && background > 1e-15f ? background : 0.0f;
     windowPeak_ = std::isfinite(windowPeak) ? windowPeak : 0.0f;
     band_.settle();

@@ -39,6 +39,7 @@ public:
     static constexpr double kLevelFallSeconds = 0.010;
     static constexpr double kBackgroundRiseSeconds = 0.050;
     static constexpr double kBackgroundFallSeconds = 0.010;
+    static constexpr float kBandShareOffDb = -48.0f;
 
     Trigger() noexcept = default;
     Trigger(const Trigger&) = delete;
@@ -53,6 +54,10 @@ public:
     void setReleaseLevel(float decibels) noexcept;
     // 0 dB or less: the level alone decides.
     void setRise(float decibels) noexcept;
+    // A hit counts only if the band's level stands at most this many dB below the whole input's:
+    // the hat's band hears a snare's wires too, but they are a small part of the snare. At or
+    // below kBandShareOffDb any share counts.
+    void setBandShare(float decibels) noexcept;
     void setShortestInterval(float milliseconds) noexcept;
     // The levels that give velocity 1 and 127; between them the velocity follows
     // ((level - low) / (high - low)) ^ curve.
@@ -78,6 +83,7 @@ public:
     float detectLevel() const noexcept { return detectDb_; }
     float releaseLevel() const noexcept { return releaseDb_; }
     float rise() const noexcept { return riseDb_; }
+    float bandShare() const noexcept { return bandShareDb_; }
     float shortestInterval() const noexcept { return shortestIntervalMs_; }
     float velocityLow() const noexcept { return velocityLowDb_; }
     float velocityHigh() const noexcept { return velocityHighDb_; }
@@ -97,6 +103,7 @@ private:
         float detect = 0.0f;
         float release = 0.0f;
         float riseRatio = 0.0f;
+        float shareRatio = 0.0f;
         float levelFall = 0.0f;
         float backgroundRiseStep = 0.0f;
         float backgroundFallStep = 0.0f;
@@ -123,6 +130,7 @@ private:
     Relaxed<float> detectDb_ = -30.0f;
     Relaxed<float> releaseDb_ = -40.0f;
     Relaxed<float> riseDb_ = 0.0f;
+    Relaxed<float> bandShareDb_ = kBandShareOffDb;
     Relaxed<float> shortestIntervalMs_ = 50.0f;
     Relaxed<float> velocityLowDb_ = -40.0f;
     Relaxed<float> velocityHighDb_ = 0.0f;
@@ -137,6 +145,7 @@ private:
     Derived derived_;
     BandFilter band_;
     float level_ = 0.0f;
+    float wide_ = 0.0f;
     float background_ = 0.0f;
     float windowPeak_ = 0.0f;
     Phase phase_ = Phase::armed;

@@ -21,6 +21,7 @@ struct TriggerSettings {
     uint8_t note;
     uint8_t channel;
     float noteLengthMs;
+    float bandShareDb = Trigger::kBandShareOffDb;
 };
 
 void applySettings(const TriggerSettings& settings, Trigger& trigger) noexcept;

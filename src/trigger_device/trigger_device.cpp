@@ -83,6 +83,8 @@ const std::array<Row, kTriggerParameterCount> kRows = {{
      &applyPlain<uint8_t, &Trigger::setChannel, 1>, &readPlain<uint8_t, &Trigger::channel, 1>, &showPlain},
     {describe(kTriggerNoteLength, "note_length", "note length", "ms", Unit::milliseconds, Mapping::stepped, 1.0, 1000.0, 49.0f / 999.0f),
      &applyPlain<float, &Trigger::setNoteLength>, &readPlain<float, &Trigger::noteLength>, &showPlain},
+    {describe(kTriggerBandShare, "band_share", "band share", "dB", Unit::decibels, Mapping::linear, -48.0, 0.0, 0.0f),
+     &applyPlain<float, &Trigger::setBandShare>, &readPlain<float, &Trigger::bandShare>, &showPlain},
 }};
 // clang-format on
 
@@ -108,6 +110,7 @@ std::array<float, kTriggerParameterCount> presetHostValues(const TriggerSettings
         static_cast<double>(s.note),
         static_cast<double>(s.channel) + 1.0,
         s.noteLengthMs,
+        s.bandShareDb,
     };
     std::array<float, kTriggerParameterCount> host{};
     for (int32_t i = 0; i < kTriggerParameterCount; ++i) {

@@ -24,6 +24,7 @@ enum TriggerParameter : int32_t {
     kTriggerNote,
     kTriggerChannel,
     kTriggerNoteLength,
+    kTriggerBandShare,
     kTriggerParameterCount,
 };
 

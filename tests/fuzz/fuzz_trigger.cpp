@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         case 12:
             trigger.reset();
+            trigger.setBandShare(anyFloat(in));
             break;
         default: {
             const int32_t frames = in.read<uint16_t>() % 4097;

@@ -130,11 +130,9 @@ TEST_F(CorpusGoals, CrescendoVelocitiesFollowThePeakLevels) {
     EXPECT_GE(*highest - *lowest, kVelocitySpreadGoal);
 }
 
-// Not yet met: the closed-hat preset answers 7 of the 8 lone snare hits of the held-out kit's
-// mixed loop (the snare's wires reach above 10 kHz as loud as the hats), and the snare preset
-// misses one of them, a ghost note. A band and a level cannot tell these apart; it wants a
-// comparison between bands.
-TEST_F(CorpusGoals, DISABLED_EachDrumPresetAnswersItsOwnDrumOnly) {
+// One instance per drum on the mixed loop, each with its drum's preset, counted on the hits that
+// no other drum's hit meets within 30 ms.
+TEST_F(CorpusGoals, EachDrumPresetAnswersItsOwnDrumOnly) {
     const Recording r = recording("mixed");
     const std::map<std::string, TriggerPresetIndex> drums = {
         {"kick", kKickPreset}, {"snare", kSnarePreset}, {"hat", kClosedHatPreset}};

@@ -184,6 +184,30 @@ TEST(Trigger, TheRiseFindsAHitInARingingTailThatTheLevelCannot) {
     EXPECT_NEAR(static_cast<double>(messages[2].frame), 0.15 * kRate + kWindow, 12.0);
 }
 
+TEST(Trigger, TheBandShareIgnoresAHitThatIsMostlyOutsideTheBand) {
+    // A 1 kHz burst with a faint 12 kHz partial 30 dB below it: a 10 kHz high-pass hears the
+    // partial alone, at -36 dB, above the detect level of -40 dB. With a band share of -12 dB
+    // the partial is too small a part of the burst to count; a lone 12 kHz burst still is.
+    std::vector<float> mixedBurst = silence(0.2);
+    addTone(mixedBurst, 0.05, 0.1, 0.5f);
+    std::vector<float> highBurst = silence(0.2);
+    for (auto* input : {&mixedBurst, &highBurst}) {
+        for (auto i = static_cast<size_t>(0.05 * kRate); i < static_cast<size_t>(0.1 * kRate);
+             ++i) {
+            (*input)[i] += static_cast<float>(0.0158 * std::sin(2.0 * std::numbers::pi * 12000.0 *
+                                                                static_cast<double>(i) / kRate));
+        }
+    }
+    TriggerSettings settings = plain();
+    settings.highPassHz = 10000.0f;
+    settings.detectDb = -40.0f;
+    settings.releaseDb = -50.0f;
+    EXPECT_EQ(noteOns(run(settings, mixedBurst)), 1u);
+    settings.bandShareDb = -12.0f;
+    EXPECT_EQ(noteOns(run(settings, mixedBurst)), 0u);
+    EXPECT_EQ(noteOns(run(settings, highBurst)), 1u);
+}
+
 TEST(Trigger, TheGainMakesAQuieterRecordingGiveTheSameNotes) {
     TriggerSettings settings = plain();
     const auto loud = run(settings, clicks({1000, 9000}, 0.5f, 0.3));
