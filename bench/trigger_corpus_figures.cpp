@@ -55,6 +55,15 @@ void printKit(const TriggerSettings& kit, const Recording& recording) {
                         static_cast<double>(hit.firstSample) / recording.sampleRate,
                         hit.instrument.c_str(), hit.peakDb);
         }
+        for (const Matched& m : f.found) {
+            const double ms = static_cast<double>(m.noteOn.sample - m.hit.firstSample) /
+                              recording.sampleRate * 1000.0;
+            if (ms > 5.0) {
+                std::printf("    late step %d at %.3f s: %s, %.1f dBFS, %.2f ms\n", m.hit.step,
+                            static_cast<double>(m.hit.firstSample) / recording.sampleRate,
+                            m.hit.instrument.c_str(), m.hit.peakDb, ms);
+            }
+        }
         for (const NoteOn& n : f.extra) {
             std::printf("    extra at %.3f s\n",
                         static_cast<double>(n.sample) / recording.sampleRate);

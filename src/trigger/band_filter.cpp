@@ -24,8 +24,8 @@ BiquadCoefficients biquad(Pass pass, double hertz, double q, double sampleRate) 
             static_cast<float>((1.0 - alpha) / a0)};
 }
 
-bool tiny(float value) {
-    return std::fabs(value) < 1e-15f;
+bool tiny(double value) {
+    return std::fabs(value) < 1e-15;
 }
 
 } // namespace

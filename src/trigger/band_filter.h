@@ -8,19 +8,23 @@
 
 #include <array>
 
+// Coefficients designed in double and stored as floats, kept widened to double like the state.
 struct BiquadCoefficients {
-    float b0 = 1.0f;
-    float b1 = 0.0f;
-    float b2 = 0.0f;
-    float a1 = 0.0f;
-    float a2 = 0.0f;
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
 };
 
+// The last two inputs and outputs, each a float value (every output is stored as a float before
+// it is used), kept widened to double, which is exact, so that the loop does not widen them again
+// on every sample.
 struct BiquadState {
-    float x1 = 0.0f;
-    float x2 = 0.0f;
-    float y1 = 0.0f;
-    float y2 = 0.0f;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double y1 = 0.0;
+    double y2 = 0.0;
 };
 
 class BandFilter {
@@ -32,10 +36,11 @@ public:
     void design(double highPassHertz, double lowPassHertz, double sampleRate) noexcept;
 
     float process(float sample) noexcept {
+        double value = sample;
         for (int i = 0; i < activeSections_; ++i) {
-            sample = step(sections_[i], states_[i], sample);
+            value = step(sections_[i], states_[i], value);
         }
-        return sample;
+        return static_cast<float>(value);
     }
 
     // Called once a block: a decayed state goes to exact zero before it turns denormal, and a
@@ -45,10 +50,10 @@ public:
     int activeSections() const noexcept { return activeSections_; }
 
 private:
-    static float step(const BiquadCoefficients& c, BiquadState& s, float x) noexcept {
-        const auto y =
-            static_cast<float>(double{c.b0} * x + double{c.b1} * s.x1 + double{c.b2} * s.x2 -
-                               double{c.a2} * s.y2 - double{c.a1} * s.y1);
+    // One output, stored as a float (and answered widened again).
+    static double step(const BiquadCoefficients& c, BiquadState& s, double x) noexcept {
+        const double y =
+            static_cast<float>(c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a2 * s.y2 - c.a1 * s.y1);
         s = {x, s.x1, y, s.y1};
         return y;
     }
