@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr uint8_t kNoChannel = 255;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kControlChange = 0xB0;
 
 // The per-sample factor that leaves 1 % of a step after `seconds`: 0.01^(1 / samples).
 float envelopeCoefficient(double seconds, double sampleRate) {
@@ -38,6 +38,18 @@ int32_t truncatedSteps(float value, int32_t steps) {
 
 uint8_t dataByte(float value) {
     return static_cast<uint8_t>(truncatedSteps(value, 127));
+}
+
+// The least float whose data byte is at least `byte` (1 to 127).
+float leastWithByte(int32_t byte) {
+    float x = static_cast<float>(byte / 127.0);
+    while (dataByte(x) >= byte) {
+        x = std::nextafter(x, -1.0f);
+    }
+    while (dataByte(x) < byte) {
+        x = std::nextafter(x, 2.0f);
+    }
+    return x;
 }
 
 } // namespace
@@ -121,8 +133,9 @@ std::array<uint8_t, 3> Engine::messageBytes() const noexcept {
     return {status_, data1_, data2_};
 }
 
-inline void Engine::processSample(float sample, float oscillator, const BlockSettings& settings,
-                                  FollowerState& state, MessageSink& sink) {
+[[gnu::always_inline]] inline void Engine::processSample(float sample, float oscillator,
+                                                         const BlockSettings& settings,
+                                                         FollowerState& state, MessageSink& sink) {
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
     if (!(level <= FLT_MAX)) {
@@ -160,9 +173,10 @@ inline void Engine::processSample(float sample, float oscillator, const BlockSet
         paced = 1.0f;
     }
     // An emitter that sends restarts the count; one that does not leaves it, so the next sample
-    // tries again.
-    if (emitter_.load()(*this, paced, Emission{sink, state.frameOffset})) {
-        sink.meter(paced);
+    // tries again, unless its value is one the emitter has refused already.
+    const bool refused = paced >= refusal_.low && paced < refusal_.high;
+    if (!refused && emitter_.load()(*this, paced, Emission{sink, state.frameOffset})) {
+        sink.setOutputValue(paced);
         state.sampleCounter = 0;
     }
     ++state.frameOffset;
@@ -182,6 +196,8 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
                                                 : StepChoice::smaller;
     const BlockSettings settings{attack, decay, choice, pacingInterval_, rangeScale_, rangeOffset_};
     // The oscillator advances exactly once for every sample, inside one loop with the follower.
+    // Refusals last one block: the note settings that decide them may change between blocks.
+    refusal_ = kNoRefusal;
     const BlockLoop done = oscillator_.forEachSample(
         frames, BlockLoop{*this, sink, input, settings, {envelope_, sampleCounter_, 0}});
     envelope_ = done.state.envelope;
@@ -225,8 +241,13 @@ bool Engine::emitNote(float value, const Emission& emission) {
     // A shift past either end of the keyboard plays its last key.
     const auto shifted = static_cast<uint8_t>(std::clamp(note + shift_.load(), 0, 127));
     if (shifted == lastNote_ || scaleMask_[note % kPitchClassCount] == 0) {
+        // Every value of the same data byte is refused alike until a note goes out; values below
+        // 0 (and NaN) give byte 0, 1 gives the last.
+        refusal_ = {note == 0 ? -std::numeric_limits<float>::infinity() : leastWithByte(note),
+                    note == 127 ? std::numeric_limits<float>::infinity() : leastWithByte(note + 1)};
         return false;
     }
+    refusal_ = kNoRefusal;
     emission.sink.send({noteOffStatus_, heldNotes_[ringIndex_], 0, emission.frameOffset});
     lastNote_ = shifted;
     if (shifted >= noteThreshold_) {

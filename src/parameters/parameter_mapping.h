@@ -24,10 +24,9 @@ bool isWholeNumber(const ParameterDescription& row);
 // down to none at 1. Its reciprocal is the plain value.
 double messagePeriod(float value);
 
-// The plain value of `value` in single precision, as a host is shown it (a stored 0.01 reads 10
-// ms), written with the fewest digits that map back to `value` itself (0.2 rather than
-// 0.199999988); a whole number for a whole-number kind; the single-precision value where no
-// decimal of up to 9 digits maps back.
+// The plain value of `value` written with the fewest digits that map back to `value` itself
+// (0.2 rather than 0.200000003), a whole number for a whole-number kind; the exact plain value
+// where none does (a value past a bound).
 double shortestPlain(const ParameterDescription& row, float value, double sampleRate);
 
 // Writes the text of a named whole value, "[10] Pan" where the row numbers its names; false,

@@ -1,7 +1,8 @@
 // Settings as people write them: a parameter by its symbol, its name or another spelling of it,
 // or its index; a value as a number in the parameter's unit with or without the unit ("30ms",
-// "0.03 s", "250hz", "-6 dB" for a percentage of a level), a note name for a note ("C3", "A#2",
-// "Bb-1"), or one of the texts of a choice, a toggle or a named value. A misspelt name or text
+// "0.03 s", "250hz", "1.5 kHz", "-6 dB" for a percentage), a note name for a note ("C3", "A#2",
+// "Bb-1"), or one of the texts of a choice, a toggle or a named value. A parameter's other
+// spellings (ParameterDescription::alsoWritten) are separated by "|". A misspelt name or text
 // gets a "did you mean" in the error.
 #pragma once
 
@@ -10,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-// The octave numbering of note names: middle C (note 60) is C3, note 0 is C-2.
-inline constexpr int32_t kOctaveOfNoteZero = -2;
+// The octave numbering of note names: note 0 is C-1, middle C (note 60) C4.
+inline constexpr int32_t kOctaveOfNoteZero = -1;
 
 struct FoundParameter {
     // -1 when there is none; then `error` says why, with what the name may have meant.

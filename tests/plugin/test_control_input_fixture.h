@@ -3,10 +3,10 @@
 // short messages at the hardware input.
 #pragma once
 
+#include "converter/parameter.h"
 #include "loader/plugin_host.h"
 #include "midi_port/fake_midi_platform.h"
 #include "midi_port/short_message.h"
-#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 #include "vst/float_environment.h"
 

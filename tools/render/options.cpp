@@ -272,12 +272,14 @@ Settings, applied in this order:
   --preset NAME|FILE      apply a preset: a file of settings, one a line (NAME=VALUE as --set
                           takes it, or --raw NAME=VALUE), or the name of one that comes with the
                           tool (see --list-presets)
-  --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg") or its
-                          index; VALUE as the plug-in shows it, in its unit: a text ("note",
-                          "saw up", "[11] Expression Controller", "11") or a number
-                          ("resolution=99.5", "99.5hz", "envelope decay=30ms", "range max=200%").
-                          A number is set to the nearest the plug-in shows, with a warning
-                          when that differs. Everything --list prints is taken back. Repeatable.
+  --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg"), its
+                          symbol ("status_msg") or its index; VALUE in the parameter's unit: a
+                          text ("note", "saw up" or "square", "Pan" or "[10] Pan", "mono"), a
+                          number with or without its unit ("resolution=99.5", "99.5 Hz",
+                          "1.5 kHz", "envelope decay=30ms", "0.03 s", "range max=200%",
+                          "-6 dB"), or a note name for a note, in the octaves --dump prints
+                          (middle C is C4: "note threshold=C4", "A#3", "Bb3"). The setting
+                          column of --list is taken back as it stands. Repeatable.
   --raw NAME=VALUE        set a parameter to the host value VALUE, a number from 0 to 1
   --list-presets          print the presets that come with the tool
 
