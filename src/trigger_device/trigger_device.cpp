@@ -94,6 +94,14 @@ std::span<const ParameterRow<TriggerState>> triggerRows() {
     return kRows;
 }
 
+Device* createTriggerDevice() {
+    return new TriggerDevice();
+}
+
+void destroyTriggerDevice(Device* device) {
+    delete static_cast<TriggerDevice*>(device);
+}
+
 std::array<float, kTriggerParameterCount> presetHostValues(const TriggerSettings& s,
                                                            double sampleRate) {
     const std::array<double, kTriggerParameterCount> plain = {

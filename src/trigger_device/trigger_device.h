@@ -55,6 +55,10 @@ private:
     TriggerState state_;
 };
 
+// A new trigger device for a binding that knows no device, and its end; on a host thread.
+Device* createTriggerDevice();
+void destroyTriggerDevice(Device* device);
+
 // A preset's values as the table's host values, at `sampleRate`.
 std::array<float, kTriggerParameterCount> presetHostValues(const TriggerSettings& settings,
                                                            double sampleRate);

@@ -144,6 +144,14 @@ TEST_F(TriggerBehindTheCore, AControllerSetsTheParameterOfItsNumber) {
     EXPECT_EQ(messages[0].data1, 42);
 }
 
+TEST(TriggerDeviceForBindings, IsMadeAndEndedWithoutKnowingItsType) {
+    Device* device = createTriggerDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->table().size(), kTriggerParameterCount);
+    EXPECT_STREQ(device->table()[kTriggerNote].symbol, "note");
+    destroyTriggerDevice(device);
+}
+
 TEST(TriggerIdentity, IsItsOwn) {
     EXPECT_STREQ(kTriggerName, "vorbel trigger");
     EXPECT_EQ(kTriggerUniqueId, 0x54425256); // "VRBT", 'V' in the lowest byte
