@@ -8,6 +8,7 @@
 //
 // The recording is the held-out kit's rock loop of the drum corpus (VORBEL_DRUM_CORPUS, which the
 // test run writes into the build folder).
+#include "collecting_reporter.h"
 #include "loader/plugin_library.h"
 #include "support/drum_corpus.h"
 #include "trigger/trigger.h"
@@ -129,19 +130,6 @@ void lspTrigger(benchmark::State& state, int32_t blockSize) {
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,8 +147,8 @@ int main(int argc, char** argv) {
     std::printf("\ncost of the trigger per sample against LSP's trigger-midi-mono:\n");
     for (int32_t blockSize : kBlockSizes) {
         const std::string size = std::to_string(blockSize);
-        const double ours = reporter.nanoseconds["vorbel_trigger_engine/" + size];
-        const double theirs = reporter.nanoseconds["lsp_trigger_midi_mono/" + size];
+        const double ours = reporter.medianOf("vorbel_trigger_engine/" + size);
+        const double theirs = reporter.medianOf("lsp_trigger_midi_mono/" + size);
         if (ours > 0.0 && theirs > 0.0) {
             std::printf("  block %4d: %.3f\n", blockSize, ours / theirs);
         }
