@@ -56,32 +56,18 @@ std::vector<float> sineBursts() {
     return samples;
 }
 
-// White noise bursts of the same heights and decay: the follower's choice between attack and
-// decay changes at random from one sample to the next.
-std::vector<float> noiseBursts() {
+// White noise bursts that die away with `decay` samples, every `spacing` samples; with
+// `varying` at the heights of the sine bursts, else all at 0.9.
+std::vector<float> noiseBursts(uint32_t seed, std::size_t spacing, double decay, bool varying) {
     std::vector<float> samples(kSignalLength);
-    uint32_t state = 20031117;
+    uint32_t state = seed;
     for (std::size_t i = 0; i < kSignalLength; ++i) {
         state = state * 1664525u + 1013904223u;
         const double noise = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
-        const std::size_t burst = i / 1024;
-        const double t = static_cast<double>(i % 1024);
-        const double height = 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9;
-        samples[i] = static_cast<float>(height * noise * std::exp(-t / 200));
-    }
-    return samples;
-}
-
-// Noise bursts every quarter of a second that die away within a tenth of one: long steady
-// stretches between the hits, where note mode meets the same note sample after sample.
-std::vector<float> quarterSecondBursts() {
-    std::vector<float> samples(kSignalLength);
-    uint32_t state = 1117;
-    for (std::size_t i = 0; i < kSignalLength; ++i) {
-        state = state * 1664525u + 1013904223u;
-        const double noise = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
-        const double t = static_cast<double>(i % 11025);
-        samples[i] = static_cast<float>(0.9 * noise * std::exp(-t / 1500));
+        const std::size_t burst = i / spacing;
+        const double t = static_cast<double>(i % spacing);
+        const double height = varying ? 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9 : 0.9;
+        samples[i] = static_cast<float>(height * noise * std::exp(-t / decay));
     }
     return samples;
 }
@@ -136,8 +122,12 @@ const std::map<std::string, std::vector<float>>& inputs() {
     static const std::map<std::string, std::vector<float>> signals = [] {
         std::map<std::string, std::vector<float>> all = {
             {"sine_bursts", sineBursts()},
-            {"noise_bursts", noiseBursts()},
-            {"quarter_second_bursts", quarterSecondBursts()}};
+            // The follower's choice between attack and decay changes at random from one sample
+            // to the next.
+            {"noise_bursts", noiseBursts(20031117, 1024, 200, true)},
+            // Long steady stretches between hits a quarter second apart, where note mode meets
+            // the same note sample after sample.
+            {"quarter_second_bursts", noiseBursts(1117, 11025, 1500, false)}};
         std::vector<float> drums = drumRecording();
         if (drums.empty()) {
             std::fprintf(stderr, "drum recording skipped: %s is not installed\n", kDrumKit);

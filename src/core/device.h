@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// A device's table has at most this many rows.
+inline constexpr int32_t kMostParameters = 64;
+
 class Device {
 public:
     virtual ParameterTableView table() const = 0;

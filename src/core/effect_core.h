@@ -35,8 +35,7 @@ class EffectCore final : private ParameterContext, private MessageSink {
 public:
     static constexpr int32_t kProgramCount = 16;
     static constexpr int32_t kProgramNameCapacity = 52; // 51 characters and the terminating zero
-    // A table has at most this many rows.
-    static constexpr int32_t kMaxParameters = 64;
+    static constexpr int32_t kMaxParameters = kMostParameters;
 
     // `midiControlled`: controllers 0 to midiControlled - 1 set the parameter of their number
     // (the binding's choice: the parameters it lets MIDI reach). Device and output outlive the

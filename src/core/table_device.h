@@ -6,6 +6,8 @@
 
 #include "core/device.h"
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 template <typename State> class TableDevice : public Device {
@@ -13,7 +15,11 @@ public:
     using Row = ParameterRow<State>;
 
     // Both outlive the device.
-    TableDevice(std::span<const Row> rows, State& state) noexcept : rows_(rows), state_(state) {}
+    template <std::size_t count>
+    TableDevice(const std::array<Row, count>& rows, State& state) noexcept
+        : rows_(rows), state_(state) {
+        static_assert(count > 0 && count <= kMostParameters);
+    }
 
     ParameterTableView table() const override { return ParameterTableView(rows_); }
     void prepare(double sampleRate) override { state_.prepare(sampleRate); }

@@ -133,6 +133,7 @@ std::array<uint8_t, 3> Engine::messageBytes() const noexcept {
     return {status_, data1_, data2_};
 }
 
+template <Engine::StepChoice choice>
 [[gnu::always_inline]] inline void Engine::processSample(float sample, float oscillator,
                                                          const BlockSettings& settings,
                                                          FollowerState& state, MessageSink& sink) {
@@ -150,16 +151,12 @@ std::array<uint8_t, 3> Engine::messageBytes() const noexcept {
     const double attackStep = difference * settings.attack;
     const double decayStep = difference * settings.decay;
     double step = 0.0;
-    switch (settings.stepChoice) {
-    case StepChoice::larger:
+    if constexpr (choice == StepChoice::larger) {
         step = std::max(attackStep, decayStep);
-        break;
-    case StepChoice::smaller:
+    } else if constexpr (choice == StepChoice::smaller) {
         step = std::min(attackStep, decayStep);
-        break;
-    case StepChoice::byDirection:
+    } else {
         step = level > state.envelope ? attackStep : decayStep;
-        break;
     }
     state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
@@ -194,14 +191,33 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     const StepChoice choice = !finite           ? StepChoice::byDirection
                               : attack <= decay ? StepChoice::larger
                                                 : StepChoice::smaller;
-    const BlockSettings settings{attack, decay, choice, pacingInterval_, rangeScale_, rangeOffset_};
-    // The oscillator advances exactly once for every sample, inside one loop with the follower.
+    const BlockSettings settings{attack, decay, pacingInterval_, rangeScale_, rangeOffset_};
     // Refusals last one block: the note settings that decide them may change between blocks.
     refusal_ = kNoRefusal;
-    const BlockLoop done = oscillator_.forEachSample(
-        frames, BlockLoop{*this, sink, input, settings, {envelope_, sampleCounter_, 0}});
-    envelope_ = done.state.envelope;
-    sampleCounter_ = done.state.sampleCounter;
+    FollowerState done{};
+    switch (choice) {
+    case StepChoice::larger:
+        done = runBlock<StepChoice::larger>(input, frames, settings, sink);
+        break;
+    case StepChoice::smaller:
+        done = runBlock<StepChoice::smaller>(input, frames, settings, sink);
+        break;
+    case StepChoice::byDirection:
+        done = runBlock<StepChoice::byDirection>(input, frames, settings, sink);
+        break;
+    }
+    envelope_ = done.envelope;
+    sampleCounter_ = done.sampleCounter;
+}
+
+// The oscillator advances exactly once for every sample, inside one loop with the follower.
+template <Engine::StepChoice choice>
+Engine::FollowerState Engine::runBlock(const float* input, int32_t frames,
+                                       const BlockSettings& settings, MessageSink& sink) {
+    return oscillator_
+        .forEachSample(
+            frames, BlockLoop<choice>{*this, sink, input, settings, {envelope_, sampleCounter_, 0}})
+        .state;
 }
 
 void Engine::sendMessage(const Emission& emission) {

@@ -34,17 +34,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -104,7 +93,7 @@ template <typename Visit> void forEachSpelling(const char* spellings, Visit&& vi
 }
 
 std::optional<double> number(std::string_view text) {
-    std::string written(trimmed(text));
+    std::string written(withoutBlanks(text));
     if (written.starts_with('+')) {
         written.erase(0, 1);
     }
@@ -254,7 +243,7 @@ std::string allowed(const ParameterDescription& row, double sampleRate) {
 } // namespace
 
 FoundParameter findParameter(const ParameterTableView& table, std::string_view written) {
-    const std::string_view wanted = trimmed(written);
+    const std::string_view wanted = withoutBlanks(written);
     Suggestion suggestion(wanted);
     for (int32_t i = 0; i < table.size(); ++i) {
         const ParameterDescription& row = table[i];
@@ -286,7 +275,7 @@ FoundParameter findParameter(const ParameterTableView& table, std::string_view w
 
 WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view written,
                               double sampleRate) {
-    const std::string_view text = trimmed(written);
+    const std::string_view text = withoutBlanks(written);
     Suggestion suggestion(text);
     std::optional<double> plain = namedValue(row, text, suggestion);
     if (!plain) {
@@ -345,4 +334,23 @@ std::string writtenText(const ParameterDescription& row, double plain) {
 std::string noteName(int32_t note) {
     return kPitchNames[static_cast<size_t>(note % 12)] +
            std::to_string(note / 12 + kOctaveOfNoteZero);
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string didYouMean(std::string_view written, std::span<const std::string_view> candidates) {
+    Suggestion suggestion(written);
+    for (std::string_view candidate : candidates) {
+        suggestion.consider(candidate);
+    }
+    return suggestion.text();
 }

@@ -8,6 +8,7 @@
 
 #include "parameters/parameter_description.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view 
 // The plain value as a setting writes it, which readWrittenValue takes back: a choice's text, a
 // named value's name, a whole number, or a number with its unit symbol.
 std::string writtenText(const ParameterDescription& row, double plain);
+
+// "; did you mean "x"?" for the candidate that a slip of the keyboard (up to two letters added,
+// left out or changed, in any case) turns the written text into; empty when none is that near.
+std::string didYouMean(std::string_view written, std::span<const std::string_view> candidates);
+
+// The text without the blanks around it.
+std::string_view withoutBlanks(std::string_view text);
 
 // The note name of a MIDI note: 60 "C3", 61 "C#3".
 std::string noteName(int32_t note);

@@ -90,7 +90,7 @@ const std::array<Row, kTriggerParameterCount> kRows = {{
 
 } // namespace
 
-std::span<const ParameterRow<TriggerState>> triggerRows() {
+const std::array<ParameterRow<TriggerState>, kTriggerParameterCount>& triggerRows() {
     return kRows;
 }
 

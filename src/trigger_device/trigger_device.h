@@ -8,7 +8,6 @@
 #include "trigger/trigger_settings.h"
 
 #include <array>
-#include <span>
 
 enum TriggerParameter : int32_t {
     kTriggerInputGain,
@@ -45,7 +44,7 @@ private:
     Trigger trigger_;
 };
 
-std::span<const ParameterRow<TriggerState>> triggerRows();
+const std::array<ParameterRow<TriggerState>, kTriggerParameterCount>& triggerRows();
 
 class TriggerDevice final : public TableDevice<TriggerState> {
 public:

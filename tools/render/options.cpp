@@ -1,5 +1,7 @@
 #include "render/options.h"
 
+#include "parameters/written_value.h"
+
 #include "render/render_error.h"
 
 #include "loader/tool_version.h"
@@ -209,7 +211,11 @@ RenderOptions parseOptions(std::span<const std::string> args) {
         const std::string name = inlineValue ? argument.substr(0, equals) : argument;
         const KnownOption* known = findOption(name);
         if (known == nullptr) {
-            throw UsageError("unknown option " + name + " (try --help)");
+            std::vector<std::string_view> names;
+            for (const KnownOption& option : kOptions) {
+                names.push_back(option.longName);
+            }
+            throw UsageError("unknown option " + name + didYouMean(name, names) + " (try --help)");
         }
         if (!known->takesValue) {
             if (inlineValue) {

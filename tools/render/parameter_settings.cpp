@@ -4,7 +4,6 @@
 #include "parameters/written_value.h"
 #include "render/render_error.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace vorbel::render {
@@ -35,14 +34,7 @@ float rawValue(const ParameterSetting& setting) {
 } // namespace
 
 std::string trimmed(std::string_view text) {
-    const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+    return std::string(withoutBlanks(text));
 }
 
 std::string quotedList(const std::vector<std::string>& texts) {

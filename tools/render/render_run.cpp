@@ -295,15 +295,19 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     return converted;
 }
 
-// An instance set as the options say, at the rate of no particular input. Settings the plug-in
-// does not have are the same mistake for every file, so a batch checks them on one first, before
-// any worker starts.
+// An instance set as the options say, at the rate of no particular input.
 std::unique_ptr<PluginSession> sessionWithSettings(const Conversion& conversion) {
     auto session = std::make_unique<PluginSession>(conversion.plugin);
     session->setSampleRate(kListingSampleRate);
     session->setBlockSize(conversion.options.blockSize);
     applySettings(*session, conversion.options);
     return session;
+}
+
+// Settings the plug-in does not have are the same mistake for every file, so a batch checks them
+// once, before any worker starts.
+void checkSettings(const Conversion& conversion) {
+    sessionWithSettings(conversion);
 }
 
 int listOnly(const Conversion& conversion) {
@@ -392,7 +396,7 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
         convert(conversion, {options.inputs.front(), singleOutput(options)}, true);
         return 0;
     }
-    sessionWithSettings(conversion);
+    checkSettings(conversion);
     std::vector<BatchFile> files;
     for (const std::string& input : options.inputs) {
         files.push_back({input, defaultOutputFor(input, options.outputFolder)});
