@@ -2,9 +2,9 @@
 // named devices, driven through its record by a recording host, so that both what the platform is
 // asked to do and what the host receives can be seen in order.
 #include "converter/parameter.h"
-#include "loader/plugin_host.h"
 #include "midi_port/fake_midi_platform.h"
 #include "plugin/uPlugin.h"
+#include "support/recording_host.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ public:
     }
 
     FakeMidiPlatform platform;
-    vorbel::PluginHost host;
+    vorbel::RecordingHost host;
 };
 
 class DeviceParameters : public testing::Test {
