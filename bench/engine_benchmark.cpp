@@ -11,6 +11,7 @@
 // so that it runs in the float environment of the entry point (denormals flushed); the bare loop
 // sets up the same environment. The host is the tests' checking host, which counts the events it
 // is handed and allocates nothing; the MIDI ports stay closed.
+#include "collecting_reporter.h"
 #include "converter/parameter.h"
 #include "loader/plugin_library.h"
 #include "torture/checking_host.h"
@@ -257,21 +258,6 @@ std::vector<Case> registerBenchmarks() {
     }
     return cases;
 }
-
-// Keeps the CPU time per iteration of every run, in nanoseconds, beside the usual console output.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                nanoseconds[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
-            }
-        }
-    }
-
-    std::map<std::string, std::vector<double>> nanoseconds;
-};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

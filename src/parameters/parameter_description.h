@@ -31,6 +31,8 @@ enum class Unit : uint8_t {
     midiNote,
     // A MIDI channel 1 to 16.
     channel,
+    // A level or a gain in decibels (the trigger's levels).
+    decibels,
 };
 
 // How the host value v in 0..1 becomes the plain value p, and back. Each kind's forward and

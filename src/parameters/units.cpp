@@ -10,9 +10,10 @@ constexpr UnitSpelling kMilliseconds[] = {
     {"ms", 1.0, false}, {"s", 1000.0, false}, {"sec", 1000.0, false}};
 constexpr UnitSpelling kSeconds[] = {{"s", 1.0, false}, {"sec", 1.0, false}, {"ms", 0.001, false}};
 constexpr UnitSpelling kSemitones[] = {{"st", 1.0, false}, {"semitones", 1.0, false}};
+constexpr UnitSpelling kDecibels[] = {{"dB", 1.0, false}, {"db", 1.0, false}};
 
 // clang-format off
-constexpr std::array<UnitDescription, 8> kUnits = {{
+constexpr std::array<UnitDescription, 9> kUnits = {{
     // unit                symbol  lv2               spellings
     {Unit::none,           "",     nullptr,          {}},
     {Unit::hertz,          "Hz",   "hz",             kHertz},
@@ -22,6 +23,7 @@ constexpr std::array<UnitDescription, 8> kUnits = {{
     {Unit::semitones,      "st",   "semitone12TET",  kSemitones},
     {Unit::midiNote,       "",     "midiNote",       {}},
     {Unit::channel,        "",     nullptr,          {}},
+    {Unit::decibels,       "dB",   "db",             kDecibels},
 }};
 // clang-format on
 

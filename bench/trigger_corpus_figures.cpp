@@ -1,0 +1,148 @@
+// Prints the trigger's figures on the drum corpus (VORBEL_DRUM_CORPUS, as drum_corpus.py writes
+// it): hits found, missed and extra and the latencies of the kit preset on every loop at every
+// level, the velocities of the crescendo, and each drum's preset on the mixed loop. Settings of
+// the kit preset may be changed for a trial run as NAME=VALUE (names as below), so that settings
+// are designed on the tuning kits before the held-out kit is ever looked at.
+//
+// Usage: trigger_corpus_figures [--held-out] [--missed] [NAME=VALUE...]
+#include "support/drum_corpus.h"
+#include "trigger/trigger_on_corpus.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+using namespace vorbel::corpus;
+
+namespace {
+
+bool showMissed = false;
+
+std::map<std::string, float*> fields(TriggerSettings& s) {
+    return {{"gain", &s.inputGainDb},
+            {"highpass", &s.highPassHz},
+            {"lowpass", &s.lowPassHz},
+            {"detect", &s.detectDb},
+            {"release", &s.releaseDb},
+            {"rise", &s.riseDb},
+            {"interval", &s.shortestIntervalMs},
+            {"vlow", &s.velocityLowDb},
+            {"vhigh", &s.velocityHighDb},
+            {"curve", &s.velocityCurve}};
+}
+
+void printKit(const TriggerSettings& kit, const Recording& recording) {
+    std::printf("%-20s %-10s", recording.kit.c_str(), recording.name.c_str());
+    std::vector<double> all;
+    for (double level : {0.0, -6.0, -12.0, -18.0, -24.0}) {
+        const Figures f = kitFigures(kit, recording, level);
+        std::printf(" | %3zu/%3zu/%2zu", f.found.size(), f.missed.size(), f.extra.size());
+        for (double l : f.latencies()) {
+            all.push_back(l / recording.sampleRate * 1000.0);
+        }
+    }
+    double worst = 0.0;
+    for (double l : all) {
+        worst = std::max(worst, l);
+    }
+    std::printf(" | latency median %.2f max %.2f ms\n", median(all), worst);
+    if (showMissed) {
+        const Figures f = kitFigures(kit, recording);
+        for (const Hit& hit : f.missed) {
+            std::printf("    missed step %d at %.3f s: %s, %.1f dBFS\n", hit.step,
+                        static_cast<double>(hit.firstSample) / recording.sampleRate,
+                        hit.instrument.c_str(), hit.peakDb);
+        }
+        for (const Matched& m : f.found) {
+            const double ms = static_cast<double>(m.noteOn.sample - m.hit.firstSample) /
+                              recording.sampleRate * 1000.0;
+            if (ms > 5.0) {
+                std::printf("    late step %d at %.3f s: %s, %.1f dBFS, %.2f ms\n", m.hit.step,
+                            static_cast<double>(m.hit.firstSample) / recording.sampleRate,
+                            m.hit.instrument.c_str(), m.hit.peakDb, ms);
+            }
+        }
+        for (const NoteOn& n : f.extra) {
+            std::printf("    extra at %.3f s\n",
+                        static_cast<double>(n.sample) / recording.sampleRate);
+        }
+    }
+}
+
+void printCrescendo(const TriggerSettings& kit, const Recording& recording) {
+    const Figures f = kitFigures(kit, recording);
+    std::vector<double> peaks, velocities;
+    std::printf("%-20s crescendo velocities:", recording.kit.c_str());
+    for (const Matched& m : f.found) {
+        peaks.push_back(m.hit.peakDb);
+        velocities.push_back(m.noteOn.velocity);
+        std::printf(" %d", m.noteOn.velocity);
+    }
+    std::printf("  (rank correlation %.3f, found %zu/%zu, extra %zu)\n",
+                rankCorrelation(peaks, velocities), f.found.size(), recording.hits.size(),
+                f.extra.size());
+}
+
+void printDrums(const Recording& recording) {
+    const std::map<std::string, TriggerPresetIndex> drums = {
+        {"kick", kKickPreset}, {"snare", kSnarePreset}, {"hat", kClosedHatPreset}};
+    std::map<std::string, std::vector<NoteOn>> notes;
+    for (const auto& [drum, preset] : drums) {
+        notes[drum] = triggerNoteOns(kTriggerPresets[preset].settings, recording.samples,
+                                     recording.sampleRate);
+    }
+    for (const auto& [drum, preset] : drums) {
+        const auto hits = isolatedHits(recording.hits, drum, 0.030, recording.sampleRate);
+        std::printf("%-20s %-6s own %zu/%zu", recording.kit.c_str(), drum.c_str(),
+                    match(hits, notes[drum], recording.sampleRate).found.size(), hits.size());
+        for (const auto& [other, unused] : drums) {
+            if (other != drum) {
+                std::printf("  on %s %zu", other.c_str(),
+                            match(hits, notes[other], recording.sampleRate).found.size());
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto folder = corpusFolder();
+    if (!folder) {
+        std::fprintf(stderr, "trigger_corpus_figures: set VORBEL_DRUM_CORPUS to the corpus\n");
+        return 1;
+    }
+    TriggerSettings kit = kTriggerPresets[kKitPreset].settings;
+    std::vector<std::string> kits = kTuningKits;
+    for (int i = 1; i < argc; ++i) {
+        const char* equals = std::strchr(argv[i], '=');
+        const std::string name =
+            equals == nullptr ? "" : std::string(argv[i], static_cast<size_t>(equals - argv[i]));
+        auto settable = fields(kit);
+        if (std::strcmp(argv[i], "--held-out") == 0) {
+            kits = {kHeldOutKit};
+        } else if (std::strcmp(argv[i], "--missed") == 0) {
+            showMissed = true;
+        } else if (settable.count(name) != 0) {
+            *settable[name] = std::strtof(equals + 1, nullptr);
+        } else {
+            std::fprintf(stderr, "trigger_corpus_figures: unknown argument %s\n", argv[i]);
+            return 1;
+        }
+    }
+    std::printf("found/missed/extra at 0, -6, -12, -18 and -24 dB\n");
+    for (const std::string& name : kits) {
+        for (const auto& loops : {kDryLoops, kReverberantLoops}) {
+            for (const std::string& loop : loops) {
+                printKit(kit, readRecording(*folder, name, loop));
+            }
+        }
+        printKit(kit, readRecording(*folder, name, kCrescendo));
+        printCrescendo(kit, readRecording(*folder, name, kCrescendo));
+        printDrums(readRecording(*folder, name, "mixed"));
+    }
+    return 0;
+}

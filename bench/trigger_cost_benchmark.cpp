@@ -1,0 +1,158 @@
+// The drum trigger's cost per sample beside LSP's trigger-midi-mono (Debian's lsp-plugins-vst, at
+// its defaults), on the same drum recording, at blocks of 512 and 64, in one run; the ratio of the
+// two is printed at the end. Timings are compared within the run only, never against a bound.
+//
+// LSP's plug-in is loaded from its file and driven through its exported entry, as a host drives
+// it. The trigger runs here as its engine under the float environment of the project's entry
+// points, with the kit preset; it is driven through its exported entry once its binding exists.
+//
+// The recording is the held-out kit's rock loop of the drum corpus (VORBEL_DRUM_CORPUS, which the
+// test run writes into the build folder).
+#include "collecting_reporter.h"
+#include "loader/plugin_library.h"
+#include "support/drum_corpus.h"
+#include "trigger/trigger.h"
+#include "trigger/trigger_settings.h"
+#include "vst/float_environment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kSampleRate = 44100.0;
+constexpr const char* kLspTrigger = "/usr/lib/vst/lsp-plugins/trigger-midi-mono.so";
+constexpr int32_t kBlockSizes[] = {512, 64};
+// VST 2.4, as a host answers audioMasterVersion.
+constexpr intptr_t kHostVersion = 2400;
+
+intptr_t VST_CALLBACK quietHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == 1 ? kHostVersion : 0;
+}
+
+const std::vector<float>& recording() {
+    static const std::vector<float> samples = [] {
+        const auto folder = vorbel::corpus::corpusFolder();
+        const std::string path = folder ? *folder : VORBEL_DEFAULT_DRUM_CORPUS;
+        try {
+            return vorbel::corpus::readRecording(path, vorbel::corpus::kHeldOutKit, "rock").samples;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s (run the tests first, or set VORBEL_DRUM_CORPUS)\n",
+                         error.what());
+            std::exit(1);
+        }
+    }();
+    return samples;
+}
+
+// Whole blocks of the recording, over and over.
+class Blocks {
+public:
+    explicit Blocks(int32_t size) : size_(static_cast<size_t>(size)) {}
+    const float* next() {
+        const std::vector<float>& samples = recording();
+        if (offset_ + size_ > samples.size()) {
+            offset_ = 0;
+        }
+        const float* block = samples.data() + offset_;
+        offset_ += size_;
+        return block;
+    }
+
+private:
+    size_t size_;
+    size_t offset_ = 0;
+};
+
+class NoSink final : public MessageSink {
+public:
+    void send(const EngineMessage&) override { ++messages; }
+    void setOutputValue(float) override {}
+    uint64_t messages = 0;
+};
+
+void triggerEngine(benchmark::State& state, int32_t blockSize) {
+    const FloatEnvironmentGuard environment;
+    Trigger trigger;
+    trigger.setSampleRate(kSampleRate);
+    applySettings(kTriggerPresets[kKitPreset].settings, trigger);
+    NoSink sink;
+    Blocks blocks(blockSize);
+    for (auto _ : state) {
+        trigger.process(blocks.next(), blockSize, sink);
+    }
+    benchmark::DoNotOptimize(sink.messages);
+    state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+void lspTrigger(benchmark::State& state, int32_t blockSize) {
+    std::string error;
+    const auto library = vorbel::PluginLibrary::open(kLspTrigger, error);
+    if (!library) {
+        state.SkipWithError((std::string(kLspTrigger) + ": " + error).c_str());
+        return;
+    }
+    vst::AEffect* effect = library->entry()(&quietHost);
+    if (effect == nullptr) {
+        state.SkipWithError("trigger-midi-mono made no effect");
+        return;
+    }
+    effect->dispatcher(effect, vst::effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, vst::effSetSampleRate, 0, 0, nullptr,
+                       static_cast<float>(kSampleRate));
+    effect->dispatcher(effect, vst::effSetBlockSize, 0, blockSize, nullptr, 0.0f);
+    effect->dispatcher(effect, vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+    // Its first input hears the recording; every other channel is silence or is written.
+    const auto frames = static_cast<size_t>(blockSize);
+    std::vector<std::vector<float>> channels(
+        static_cast<size_t>(std::max(effect->numInputs, 1) + std::max(effect->numOutputs, 1)),
+        std::vector<float>(frames, 0.0f));
+    std::vector<float*> inputs, outputs;
+    for (int32_t i = 0; i < std::max(effect->numInputs, 1); ++i) {
+        inputs.push_back(channels[static_cast<size_t>(i)].data());
+    }
+    for (int32_t i = 0; i < std::max(effect->numOutputs, 1); ++i) {
+        outputs.push_back(channels[inputs.size() + static_cast<size_t>(i)].data());
+    }
+    Blocks blocks(blockSize);
+    for (auto _ : state) {
+        std::copy_n(blocks.next(), frames, inputs[0]);
+        effect->processReplacing(effect, inputs.data(), outputs.data(), blockSize);
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+    effect->dispatcher(effect, vst::effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    recording();
+    for (int32_t blockSize : kBlockSizes) {
+        const std::string size = std::to_string(blockSize);
+        benchmark::RegisterBenchmark(("vorbel_trigger_engine/" + size).c_str(), &triggerEngine,
+                                     blockSize);
+        benchmark::RegisterBenchmark(("lsp_trigger_midi_mono/" + size).c_str(), &lspTrigger,
+                                     blockSize);
+    }
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\ncost of the trigger per sample against LSP's trigger-midi-mono:\n");
+    for (int32_t blockSize : kBlockSizes) {
+        const std::string size = std::to_string(blockSize);
+        const double ours = reporter.medianOf("vorbel_trigger_engine/" + size);
+        const double theirs = reporter.medianOf("lsp_trigger_midi_mono/" + size);
+        if (ours > 0.0 && theirs > 0.0) {
+            std::printf("  block %4d: %.3f\n", blockSize, ours / theirs);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

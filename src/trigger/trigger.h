@@ -1,0 +1,155 @@
+// The drum trigger: one note for each hit heard on the input, live, with no look-ahead.
+//
+// The input, raised by the input gain, passes the detector's band (band_filter.h). Two followers
+// watch the band's magnitude: a peak follower that jumps at once and falls over a few
+// milliseconds, which is the level, and a background that rises towards the level over tens of
+// milliseconds and falls with it. A hit begins when the level reaches the detect level and, if a
+// rise is set, also stands that many dB above the background: a hit played into the ringing or the
+// reverberation of earlier ones then still counts, while the tail itself, never rising, gives
+// nothing. The loudest sample of the whole input (after the gain, before the band) in the velocity
+// window after that sets the velocity, so that a hit's velocity does not depend on how much of it
+// the band lets through, and the note-on goes out on the window's last sample, where the hit is
+// recognised. A next hit may begin once the shortest interval has passed and the level has fallen
+// below the release level or, with a rise set, below the background (the hit has stopped growing).
+//
+// Its note-off goes out after the note length, or at once before the next hit's note-on. It knows
+// no plug-in format: settings come in through setters in plain units, every message goes to a
+// sink with the offset of its sample in the block.
+//
+// Threads: process runs on the audio thread; the setters may run on any other thread meanwhile.
+// They store plain values (Relaxed) and mark the settings changed; process works out the
+// coefficients from them at the start of the next block, so that a filter never runs on half of
+// an old and half of a new design. Nothing allocates, locks or calls the system.
+#pragma once
+
+#include "message_sink.h"
+#include "relaxed.h"
+#include "trigger/band_filter.h"
+
+#include <cstdint>
+
+class Trigger {
+public:
+    // The time over which the level seen decides the velocity; the note-on comes at its end.
+    static constexpr double kVelocityWindowSeconds = 0.001;
+    // The level falls to 1/e in kLevelFallSeconds; the background rises towards it with a time
+    // constant of kBackgroundRiseSeconds and falls with one of kBackgroundFallSeconds, so that
+    // in a decaying tail it stays close to the level and the next stroke is measured against
+    // what rings at that moment.
+    static constexpr double kLevelFallSeconds = 0.010;
+    static constexpr double kBackgroundRiseSeconds = 0.050;
+    static constexpr double kBackgroundFallSeconds = 0.010;
+    static constexpr float kBandShareOffDb = -48.0f;
+
+    Trigger() noexcept = default;
+    Trigger(const Trigger&) = delete;
+    Trigger& operator=(const Trigger&) = delete;
+
+    void setSampleRate(double hertz) noexcept;
+    void setInputGain(float decibels) noexcept;
+    // At or below 0 Hz the high-pass is off; at or above half the sample rate the low-pass is.
+    void setHighPass(float hertz) noexcept;
+    void setLowPass(float hertz) noexcept;
+    void setDetectLevel(float decibels) noexcept;
+    void setReleaseLevel(float decibels) noexcept;
+    // 0 dB or less: the level alone decides.
+    void setRise(float decibels) noexcept;
+    // A hit counts only if the band's level stands at most this many dB below the whole input's:
+    // the hat's band hears a snare's wires too, but they are a small part of the snare. At or
+    // below kBandShareOffDb any share counts.
+    void setBandShare(float decibels) noexcept;
+    void setShortestInterval(float milliseconds) noexcept;
+    // The levels that give velocity 1 and 127; between them the velocity follows
+    // ((level - low) / (high - low)) ^ curve.
+    void setVelocityLow(float decibels) noexcept;
+    void setVelocityHigh(float decibels) noexcept;
+    void setVelocityCurve(float exponent) noexcept;
+    void setNote(uint8_t note) noexcept;
+    // 0 to 15.
+    void setChannel(uint8_t channel) noexcept;
+    void setNoteLength(float milliseconds) noexcept;
+
+    // Runs `frames` samples of `input` (nothing for 0 or less) and hands every message to `sink`.
+    void process(const float* input, int32_t frames, MessageSink& sink) noexcept;
+    // Sends the note-off of a sounding note now, at `frameOffset`.
+    void releaseNote(int32_t frameOffset, MessageSink& sink) noexcept;
+    // Back to silence: followers, filters and the hit under way; a sounding note stays, for
+    // releaseNote.
+    void reset() noexcept;
+
+    float inputGain() const noexcept { return inputGainDb_; }
+    float highPass() const noexcept { return highPassHz_; }
+    float lowPass() const noexcept { return lowPassHz_; }
+    float detectLevel() const noexcept { return detectDb_; }
+    float releaseLevel() const noexcept { return releaseDb_; }
+    float rise() const noexcept { return riseDb_; }
+    float bandShare() const noexcept { return bandShareDb_; }
+    float shortestInterval() const noexcept { return shortestIntervalMs_; }
+    float velocityLow() const noexcept { return velocityLowDb_; }
+    float velocityHigh() const noexcept { return velocityHighDb_; }
+    float velocityCurve() const noexcept { return velocityCurve_; }
+    uint8_t note() const noexcept { return note_; }
+    uint8_t channel() const noexcept { return channel_; }
+    float noteLength() const noexcept { return noteLengthMs_; }
+    bool noteSounding() const noexcept { return held_.sounding; }
+
+    // The velocity (1 to 127) of a hit whose loudest level in the window was `decibels`.
+    uint8_t velocityFor(float decibels) const noexcept;
+
+private:
+    // What process uses, worked out from the plain values when they change.
+    struct Derived {
+        float gain = 1.0f;
+        float detect = 0.0f;
+        float release = 0.0f;
+        float riseRatio = 0.0f;
+        float shareRatio = 0.0f;
+        float levelFall = 0.0f;
+        float backgroundRiseStep = 0.0f;
+        float backgroundFallStep = 0.0f;
+        int32_t velocityWindow = 1;
+        int32_t shortestInterval = 0;
+        int32_t noteLength = 1;
+    };
+    enum class Phase : uint8_t { armed, measuring, holding };
+    struct HeldNote {
+        bool sounding = false;
+        uint8_t offStatus = 0;
+        uint8_t note = 0;
+        int32_t remaining = 0;
+    };
+
+    void changed() noexcept { version_ = version_ + 1; }
+    void update() noexcept;
+    void noteOn(float peak, int32_t frameOffset, MessageSink& sink) noexcept;
+
+    Relaxed<float> sampleRate_ = 44100.0f;
+    Relaxed<float> inputGainDb_ = 0.0f;
+    Relaxed<float> highPassHz_ = 0.0f;
+    Relaxed<float> lowPassHz_ = 20000.0f;
+    Relaxed<float> detectDb_ = -30.0f;
+    Relaxed<float> releaseDb_ = -40.0f;
+    Relaxed<float> riseDb_ = 0.0f;
+    Relaxed<float> bandShareDb_ = kBandShareOffDb;
+    Relaxed<float> shortestIntervalMs_ = 50.0f;
+    Relaxed<float> velocityLowDb_ = -40.0f;
+    Relaxed<float> velocityHighDb_ = 0.0f;
+    Relaxed<float> velocityCurve_ = 1.0f;
+    Relaxed<uint8_t> note_ = 38;
+    Relaxed<uint8_t> channel_ = 9;
+    Relaxed<float> noteLengthMs_ = 50.0f;
+    Relaxed<uint32_t> version_ = 1;
+
+    // The audio thread's state.
+    uint32_t appliedVersion_ = 0;
+    Derived derived_;
+    BandFilter band_;
+    float level_ = 0.0f;
+    float wide_ = 0.0f;
+    float background_ = 0.0f;
+    float windowPeak_ = 0.0f;
+    Phase phase_ = Phase::armed;
+    int32_t windowLeft_ = 0;
+    int32_t sinceHit_ = 0;
+    HeldNote held_;
+};
