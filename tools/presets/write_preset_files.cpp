@@ -69,8 +69,8 @@ std::string folderName(std::string name) {
 
 // The folder, made where it is missing; empty when it cannot be made.
 std::string vst3PresetFolder(const std::string& below, const Vst3Identity& identity) {
-    const std::filesystem::path folder = std::filesystem::path(below) /
-                                         folderName(identity.vendor) / folderName(identity.name);
+    const std::filesystem::path folder =
+        std::filesystem::path(below) / folderName(identity.vendor) / folderName(identity.name);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
