@@ -1,5 +1,6 @@
 #include "parameters/written_value.h"
 
+#include "parameters/number_text.h"
 #include "parameters/parameter_mapping.h"
 #include "parameters/rounding.h"
 #include "parameters/units.h"
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -113,7 +115,22 @@ std::optional<double> number(std::string_view text) {
 struct NumberWithUnit {
     double value;
     std::string_view unit;
+    // The digits after the decimal separator.
+    int decimals;
 };
+
+int decimalsOf(std::string_view number) {
+    const size_t separator = number.find_first_of(".,");
+    if (separator == std::string_view::npos) {
+        return 0;
+    }
+    int decimals = 0;
+    for (size_t i = separator + 1;
+         i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])) != 0; ++i) {
+        ++decimals;
+    }
+    return decimals;
+}
 std::optional<NumberWithUnit> numberWithUnit(std::string_view text) {
     size_t end = text.size();
     while (end > 0 &&
@@ -124,7 +141,7 @@ std::optional<NumberWithUnit> numberWithUnit(std::string_view text) {
     if (!value) {
         return std::nullopt;
     }
-    return NumberWithUnit{*value, text.substr(end)};
+    return NumberWithUnit{*value, text.substr(end), decimalsOf(text.substr(0, end))};
 }
 
 // A note name: a letter, a sharp or a flat, and the octave: "C3", "a#2", "Bb-1".
@@ -226,6 +243,30 @@ std::string withUnit(const ParameterDescription& row, double plain) {
     return plainNumberText(plain) + (*symbol == '\0' ? "" : std::string(" ") + symbol);
 }
 
+std::string shownNumber(double x) {
+    char text[kNumberTextCapacity];
+    numberText(static_cast<float>(x), '.', text, sizeof text);
+    return text;
+}
+
+bool sameNumberText(double a, double b) {
+    return shownNumber(a) == shownNumber(b);
+}
+
+// The display writes a number just above 0.01 with two decimals ("0.01") and 0.01 itself with
+// four ("0.0100"), and likewise at 0.0001 and 0.000001. A number written with the decimals of the
+// display's text of one just above it is that one, so that the text shows again; any other
+// stays as it is written.
+double asTheDisplayWritesIt(double written, int decimals) {
+    constexpr double kJustAbove = 1e-6;
+    const double above = written * (1 + kJustAbove);
+    const std::string text = shownNumber(above);
+    return decimalsOf(shownNumber(written)) > decimals && decimalsOf(text) == decimals &&
+                   number(text) == written
+               ? above
+               : written;
+}
+
 // "one of "a", "b"", or the bounds.
 std::string allowed(const ParameterDescription& row, double sampleRate) {
     if (!row.choices.empty()) {
@@ -273,8 +314,10 @@ FoundParameter findParameter(const ParameterTableView& table, std::string_view w
     return {-1, "no parameter " + quoted(wanted) + suggestion.text()};
 }
 
-WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view written,
-                              double sampleRate) {
+namespace {
+
+WrittenValue readValue(const ParameterDescription& row, std::string_view written, double sampleRate,
+                       bool asShown) {
     const std::string_view text = withoutBlanks(written);
     Suggestion suggestion(text);
     std::optional<double> plain = namedValue(row, text, suggestion);
@@ -285,7 +328,9 @@ WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view 
         }
         const UnitDescription& unit = describe(row.unit);
         if (read->unit.empty()) {
-            plain = read->value;
+            plain = asShown && !isWholeNumber(row)
+                        ? asTheDisplayWritesIt(read->value, read->decimals)
+                        : read->value;
         }
         for (const UnitSpelling& spelling : unit.spellings) {
             if (!plain && sameIgnoringCase(read->unit, spelling.symbol)) {
@@ -307,12 +352,35 @@ WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view 
         }
     }
     const double lower = plainLower(row, sampleRate);
-    const double upper = plainUpper(row, sampleRate);
+    // A message on every sample is the fastest rate at any sample rate, which shows it as the
+    // sample rate: faster than the bound, up to that, is the bound.
+    const double upper = row.mapping == Mapping::messageRate
+                             ? std::max(plainUpper(row, sampleRate), sampleRate)
+                             : plainUpper(row, sampleRate);
+    // The texts of a bound round past it ("0.0078" for 1/128): a number that shows as a bound shows
+    // is that bound.
+    for (const double bound : {lower, upper}) {
+        if (!(*plain >= lower && *plain <= upper) && sameNumberText(*plain, bound)) {
+            plain = bound;
+        }
+    }
     if (!(*plain >= lower && *plain <= upper)) {
         return {0.0f, quoted(text) + " is outside " + plainNumberText(lower) + " to " +
                           withUnit(row, upper)};
     }
     return {hostValue(row, *plain, sampleRate), {}};
+}
+
+} // namespace
+
+WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view written,
+                              double sampleRate) {
+    return readValue(row, written, sampleRate, false);
+}
+
+WrittenValue readShownValue(const ParameterDescription& row, std::string_view shown,
+                            double sampleRate) {
+    return readValue(row, shown, sampleRate, true);
 }
 
 std::string writtenText(const ParameterDescription& row, double plain) {

@@ -27,9 +27,15 @@ struct WrittenValue {
     // Empty when the value was read; otherwise why not, naming what is allowed.
     std::string error;
 };
-// sampleRate serves the fraction of the sample rate.
+// sampleRate serves the fraction of the sample rate. A number that shows as a bound shows (the
+// display rounds "0.0078" past 1/128) is that bound.
 WrittenValue readWrittenValue(const ParameterDescription& row, std::string_view written,
                               double sampleRate);
+// A text as the plug-in's display shows it, typed back into a host: as readWrittenValue, and a
+// number with fewer decimals than the display gives its value ("0.01" where 0.01 shows "0.0100")
+// is the number just above it that the display writes so. The value it gives shows the same text.
+WrittenValue readShownValue(const ParameterDescription& row, std::string_view shown,
+                            double sampleRate);
 
 // The plain value as a setting writes it, which readWrittenValue takes back: a choice's text, a
 // named value's name, a whole number, or a number with its unit symbol.

@@ -176,10 +176,7 @@ tresult PLUGIN_API Vst3Effect::setProcessing(TBool state) {
     return !state || (setUp_ && active_) ? kResultOk : kResultFalse;
 }
 
-tresult PLUGIN_API Vst3Effect::getState(IBStream* state) {
-    if (state == nullptr) {
-        return kInvalidArgument;
-    }
+std::vector<uint8_t> Vst3Effect::stateBytes() const {
     vst3_state::Bank bank;
     bank.currentProgram = static_cast<uint32_t>(audio_.currentProgram());
     for (int32_t p = 0; p < EffectCore::kProgramCount; ++p) {
@@ -190,13 +187,30 @@ tresult PLUGIN_API Vst3Effect::getState(IBStream* state) {
         }
         copyText(program.name.data(), audio_.program(p).name, vst3_state::kNameLimit);
     }
-    std::vector<uint8_t> bytes =
-        vst3_state::write(device_.identity.stateTag, storedRowCount_, bank);
+    return vst3_state::write(device_.identity.stateTag, storedRowCount_, bank);
+}
+
+tresult PLUGIN_API Vst3Effect::getState(IBStream* state) {
+    if (state == nullptr) {
+        return kInvalidArgument;
+    }
+    std::vector<uint8_t> bytes = stateBytes();
     int32 written = 0;
     const auto size = static_cast<int32>(bytes.size());
     return state->write(bytes.data(), size, &written) == kResultOk && written == size
                ? kResultOk
                : kResultFalse;
+}
+
+std::vector<uint8_t> Vst3Effect::presetState(std::span<const float> values, const char* name) {
+    for (int32_t i = 0; i < storedRowCount_; ++i) {
+        const auto row = static_cast<size_t>(storedRows_[static_cast<size_t>(i)]);
+        if (row < values.size()) {
+            audio_.setParameter(static_cast<int32_t>(row), values[row]);
+        }
+    }
+    audio_.setProgramName(name);
+    return stateBytes();
 }
 
 tresult PLUGIN_API Vst3Effect::setState(IBStream* state) {
@@ -235,6 +249,16 @@ tresult PLUGIN_API Vst3Effect::setComponentState(IBStream* state) {
     }
     rememberHostValues();
     return kResultOk;
+}
+
+std::vector<uint8_t> presetComponentState(const Vst3Device& device, std::span<const float> values,
+                                          const char* name) {
+    auto* effect = new Vst3Effect(device);
+    effect->initialize(nullptr);
+    std::vector<uint8_t> state = effect->presetState(values, name);
+    effect->terminate();
+    effect->release();
+    return state;
 }
 
 } // namespace vst3_binding

@@ -152,21 +152,12 @@ tresult PLUGIN_API Vst3Effect::getParamValueByString(ParamID id, TChar* text, Pa
     if (slot->row < 0) {
         return kResultFalse;
     }
-    const WrittenValue read = readWrittenValue(audio_.table()[slot->row], written, sampleRate_);
-    if (read.error.empty()) {
-        value = read.hostValue;
-        return kResultOk;
+    const WrittenValue read = readShownValue(audio_.table()[slot->row], written, sampleRate_);
+    if (!read.error.empty()) {
+        return kResultFalse;
     }
-    // A bound's own text can round past the bound ("0.0078" for 1/128): it still names it.
-    for (const ParamValue bound : {0.0, 1.0}) {
-        String128 shown{};
-        getParamStringByValue(id, bound, shown);
-        if (written == vst3_text::narrow(shown)) {
-            value = bound;
-            return kResultOk;
-        }
-    }
-    return kResultFalse;
+    value = read.hostValue;
+    return kResultOk;
 }
 
 ParamValue PLUGIN_API Vst3Effect::normalizedParamToPlain(ParamID id, ParamValue value) {

@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 namespace vst3_binding {
 
@@ -66,6 +68,9 @@ public:
     // The component's state, and the controller's too: it keeps nothing of its own.
     tresult PLUGIN_API setState(IBStream* state) override;
     tresult PLUGIN_API getState(IBStream* state) override;
+    // The state getState writes once the current program holds these host values (by row) and
+    // this name: what a preset file of the device holds.
+    std::vector<uint8_t> presetState(std::span<const float> values, const char* name);
 
     // IAudioProcessor.
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 inputCount,
@@ -135,6 +140,7 @@ private:
     void addOutputPoint(ParamID id, int32 offset, ParamValue value);
     void sendPendingNotesOff();
     void writeSilence(ProcessData& data, int32 frames) const;
+    std::vector<uint8_t> stateBytes() const;
 
     // EffectOutput, for the audio core.
     double sampleRate() const override { return sampleRate_; }
@@ -201,5 +207,10 @@ private:
     int32_t pieceStart_ = 0;
     float reportedOutput_ = -1.0f;
 };
+
+// The component state of a preset of the device: a fresh instance's, with the current program
+// holding the preset's host values (by row) and name.
+std::vector<uint8_t> presetComponentState(const Vst3Device& device, std::span<const float> values,
+                                          const char* name);
 
 } // namespace vst3_binding

@@ -1,12 +1,14 @@
 // Every row of the converter's table, through its mapping and back: what a host stores, what the
 // plain value reads, and what a setting writes are each other's inverses.
 #include "converter/converter.h"
+#include "core/effect_core.h"
 #include "parameters/parameter_mapping.h"
 #include "parameters/written_value.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +101,79 @@ TEST(TableRoundTrip, AWrittenTextReadsBackToTheSameText) {
             }
         }
     }
+}
+
+// The converter behind an effect core at a sample rate, as a binding shows its values.
+class ShownConverter final : private EffectOutput {
+public:
+    explicit ShownConverter(double sampleRate) : sampleRate_(sampleRate) {
+        core_.start();
+        core_.resume();
+    }
+    std::string text(int32_t index, float value, char separator) {
+        core_.setParameter(index, value);
+        char shown[64];
+        core_.parameterText(index, separator, shown);
+        return shown;
+    }
+
+private:
+    double sampleRate() const override { return sampleRate_; }
+    void sendAllNotesOff() override {}
+
+    double sampleRate_;
+    Converter converter_;
+    ConverterDevice device_{kConverterTable, converter_};
+    EffectCore core_{device_, *this, 0};
+};
+
+// What a host shows of a value, typed back in, is the value that shows the same text: at the
+// bounds, whose texts round past them ("0.0078" for the lowest message rate, 1/128 Hz), and at
+// values spread between, at low and high sample rates, with either decimal separator. Rows that
+// show what no one sets (the last message, a MIDI device's name) have no text to take back.
+TEST(TableRoundTrip, AShownTextReadsBackToAValueShowingTheSameText) {
+    for (double sampleRate : {8000.0, 44100.0, 384000.0}) {
+        ShownConverter shown(sampleRate);
+        const ParameterTableView table = converterTable();
+        for (int32_t i = 0; i < table.size(); ++i) {
+            const ParameterDescription& row = table[i];
+            if (row.has(kOutputOnly) || row.has(kOpensDevice)) {
+                continue;
+            }
+            std::vector<float> values = hostValuesOf(row);
+            values.insert(values.end(), {0.0f, 1e-7f, 0.0001f, 0.9999f, 1.0f});
+            for (const float value : values) {
+                for (const char separator : {'.', ','}) {
+                    const std::string text = shown.text(i, value, separator);
+                    const WrittenValue read = readShownValue(row, text, sampleRate);
+                    EXPECT_EQ(read.error, "") << row.name << " at " << sampleRate << " Hz";
+                    EXPECT_EQ(shown.text(i, read.hostValue, separator), text)
+                        << row.name << " at " << sampleRate << " Hz, host value " << value;
+                }
+            }
+        }
+    }
+}
+
+// A bound's text that rounds past it names the bound; a number beyond that is refused. Typed as a
+// setting, "0.01" is 0.01; typed back from the display, it is the number just above that the
+// display writes so (0.01 itself shows "0.0100").
+TEST(TableRoundTrip, ReadsTheBoundsTextsAndTheDisplaysShortNumbers) {
+    const ParameterDescription& resolution = descriptionOf(Parameter::resolution);
+    EXPECT_EQ(readWrittenValue(resolution, "0.0078", kSampleRate).hostValue, 0.0f);
+    EXPECT_EQ(readShownValue(resolution, "0,0078", kSampleRate).hostValue, 0.0f);
+    EXPECT_NE(readWrittenValue(resolution, "0.0077", kSampleRate).error, "");
+    EXPECT_EQ(readShownValue(resolution, "384000.00", 384000).hostValue, 1.0f);
+    EXPECT_NE(readShownValue(resolution, "384001", 384000).error, "");
+
+    const ParameterDescription& frequency = descriptionOf(Parameter::lfoFrequency);
+    const double written = plainValue(
+        frequency, readWrittenValue(frequency, "0.01", kSampleRate).hostValue, kSampleRate);
+    const double shown = plainValue(
+        frequency, readShownValue(frequency, "0.01", kSampleRate).hostValue, kSampleRate);
+    EXPECT_NEAR(written, 0.01, 1e-8);
+    EXPECT_GT(shown, 0.01);
+    EXPECT_LT(shown, 0.0100001);
 }
 
 // The texts that rows write, worked out by hand.

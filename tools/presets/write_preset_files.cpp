@@ -1,15 +1,21 @@
 // Writes the presets of the preset table as the files that hosts without LV2 take: a VST 2.x
 // program file (.fxp) of each, a bank (vorbel.fxb) of all of them, and vorbel-render's preset
-// file of each and of each old name. The plug-in's identifier and version come from the built
-// library itself, as a host would see them. Run at build time.
+// file of each and of each old name into FOLDER; a VST 3 preset file (.vstpreset) of each into
+// VST3-FOLDER/VENDOR/PLUG-IN/, where VST 3 hosts look for a plug-in's presets below their preset
+// folder. The VST 2.x identifier and version come from the built library itself, as a host would
+// see them; the VST 3 class and its state from the VST 3 binding itself. Run at build time.
 //
-// Usage: vorbel-preset-files PLUG-IN-LIBRARY FOLDER
+// Usage: vorbel-preset-files PLUG-IN-LIBRARY FOLDER VST3-FOLDER
 #include "converter/converter.h"
 #include "converter/preset_table.h"
 #include "loader/plugin_host.h"
 #include "vst/program_file.h"
+#include "vst3/preset_file.h"
+#include "vst3/vst3_effect.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,11 +56,36 @@ std::string renderPreset(const char* summary, const PresetHostValues& values) {
     return text;
 }
 
+// A vendor or plug-in name as a folder name, as VST 3 hosts make it of the plug-in's names: the
+// characters that no file system takes become "_".
+std::string folderName(std::string name) {
+    for (char& c : name) {
+        if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+// The folder, made where it is missing; empty when it cannot be made.
+std::string vst3PresetFolder(const std::string& below, const Vst3Identity& identity) {
+    const std::filesystem::path folder =
+        std::filesystem::path(below) / folderName(identity.vendor) / folderName(identity.name);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "%s: %s: cannot be made: %s\n", kProgramName, folder.c_str(),
+                     error.message().c_str());
+        return {};
+    }
+    return folder.string();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PLUG-IN-LIBRARY FOLDER\n", kProgramName);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PLUG-IN-LIBRARY FOLDER VST3-FOLDER\n", kProgramName);
         return 2;
     }
     std::string error;
@@ -72,6 +103,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = argv[2];
+    const Vst3Device& vst3 = vst3Device();
+    const std::string vst3Folder = vst3PresetFolder(argv[3], vst3.identity);
+    if (vst3Folder.empty()) {
+        return 1;
+    }
     std::vector<vst::ProgramFile> bank;
     bool written = true;
     for (const Preset& preset : presetTable()) {
@@ -90,6 +126,12 @@ int main(int argc, char** argv) {
             writeFile(folder + "/" + preset.name + ".fxp", vst::programFileBytes(bank.back())) &&
             writeFile(folder + "/" + preset.name + ".preset",
                       renderPreset(preset.summary, values.values));
+        const std::vector<uint8_t> state =
+            vst3_binding::presetComponentState(vst3, values.values, preset.name);
+        const std::vector<uint8_t> vst3Preset =
+            vst3_preset::presetFileBytes(vst3.identity.classId, state);
+        written = written && writeFile(vst3Folder + "/" + preset.name + ".vstpreset",
+                                       std::string(vst3Preset.begin(), vst3Preset.end()));
         if (preset.oldName != nullptr) {
             written = written && writeFile(folder + "/" + preset.oldName + ".preset",
                                            renderPreset(preset.oldNameSummary, values.values));

@@ -14,7 +14,8 @@
 # The VST build, through vorbel-render, still says where the messages belong.
 # VORBEL_ARDOUR_MODE picks the messages: "note" (the default), "controller", "program" or "pitch".
 # With VORBEL_ARDOUR_PRESET naming one of the presets that come with the plug-in, Ardour loads
-# that preset instead of the settings, and vorbel-render converts with the same preset.
+# that preset instead of the settings (a VST 3 build's from the .vstpreset files beside its bundle),
+# and vorbel-render converts with the same preset.
 # The server runs at the example's rate, 44.1 kHz. Where Ardour or JACK cannot run, the test is
 # unavailable (tests/support/unavailable.sh).
 
@@ -91,6 +92,9 @@ case $bundle in
     VORBEL_FORMAT=VST3 VORBEL_PLUGIN=$(echo "$bundle"/Contents/"$(uname -m)"-linux/*.so)
     host_settings=$plain_settings
     scanner=$vst3_scanner scanned=$bundle
+    # The preset files installed beside the bundle, in the user's VST 3 preset folder.
+    mkdir -p "$HOME/.vst3"
+    ln -s "$(dirname "$bundle")/presets" "$HOME/.vst3/presets"
     ;;
 *)
     VORBEL_FORMAT=LXVST VORBEL_PLUGIN=$plugin host_settings=$settings
