@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace converter_rules {
 
@@ -356,17 +355,9 @@ void showLfoWaveform(const ConverterRow&, const Converter& state, const Context&
     writeText(state.lfo.waveformName(), out);
 }
 
-// A full turn is the next one's start, which host value 1 sets: a phase so near it that it
-// would show as a full turn shows as that start, so that its text, typed back, shows again.
 void showLfoPhase(const ConverterRow&, const Converter& state, const Context&, char separator,
                   Out& out) {
-    constexpr double kFullTurn = 100;
-    Out fullTurn{};
-    writeNumber(kFullTurn, separator, fullTurn);
-    writeNumber(double{state.lfo.getPhase()} * kFullTurn, separator, out);
-    if (std::strcmp(out.data(), fullTurn.data()) == 0) {
-        writeNumber(0.0, separator, out);
-    }
+    writeNumber(double{state.lfo.getPhase()} * 100, separator, out);
 }
 
 void showDevice(const ConverterRow& row, const Converter& state, const Context&, char, Out& out) {

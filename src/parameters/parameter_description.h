@@ -64,6 +64,9 @@ enum ParameterFlag : uint8_t {
     kOpensDevice = 1 << 1,
     // A named value is shown with its number, as "[10] Pan".
     kNumberedNames = 1 << 2,
+    // The upper bound is the next turn's start, which shows as the lower one: a text at the upper
+    // bound shows what lies just below it.
+    kWrapsAtUpper = 1 << 3,
 };
 
 struct ParameterDescription {

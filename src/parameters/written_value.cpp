@@ -368,6 +368,11 @@ WrittenValue readValue(const ParameterDescription& row, std::string_view written
         return {0.0f, quoted(text) + " is outside " + plainNumberText(lower) + " to " +
                           withUnit(row, upper)};
     }
+    // The upper bound itself sets the next turn's start; what shows as the upper bound is the
+    // value just below it.
+    if (asShown && row.has(kWrapsAtUpper) && *plain == upper) {
+        return {std::nextafter(1.0f, 0.0f), {}};
+    }
     return {hostValue(row, *plain, sampleRate), {}};
 }
 

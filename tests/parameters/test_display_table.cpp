@@ -100,6 +100,7 @@ const DisplayCase kRateIndependentCases[] = {
     {{{Parameter::lfoWaveform, 1.0f}},                            indexOf(Parameter::lfoWaveform),       "white noise"},
     {{{Parameter::lfoWaveform, 0.5f}},                            indexOf(Parameter::lfoWaveform),       "triangle"},
     {{{Parameter::lfoPhase, 0.25f}},                              indexOf(Parameter::lfoPhase),          "25.00"},
+    {{{Parameter::lfoPhase, 0.99999994f}},                        indexOf(Parameter::lfoPhase),          "100.00"},
     {{{Parameter::inputDevice, 1.0f}},                            indexOf(Parameter::inputDevice),       "Second In"},
     {{},                                                          indexOf(Parameter::inputEnabled),      "False"},
     {{},                                                          indexOf(Parameter::outputDevice),      "Synth Out"},

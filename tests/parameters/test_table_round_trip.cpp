@@ -174,6 +174,12 @@ TEST(TableRoundTrip, ReadsTheBoundsTextsAndTheDisplaysShortNumbers) {
     EXPECT_NEAR(written, 0.01, 1e-8);
     EXPECT_GT(shown, 0.01);
     EXPECT_LT(shown, 0.0100001);
+
+    // A phase just short of a full turn shows "100.00"; typed back it is that phase, not the full
+    // turn, which would start the next one at "0". Typed as a setting, 100 is the full turn.
+    const ParameterDescription& phase = descriptionOf(Parameter::lfoPhase);
+    EXPECT_EQ(readShownValue(phase, "100.00", kSampleRate).hostValue, std::nextafter(1.0f, 0.0f));
+    EXPECT_EQ(readWrittenValue(phase, "100", kSampleRate).hostValue, 1.0f);
 }
 
 // The texts that rows write, worked out by hand.
