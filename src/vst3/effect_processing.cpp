@@ -196,8 +196,11 @@ void Vst3Effect::setOutputValue(float value) {
         return;
     }
     reportedOutput_ = value;
-    hostValues_[static_cast<size_t>(outputRow_)] = value;
-    addOutputPoint(static_cast<ParamID>(outputRow_), lastMessageOffset_, value);
+    // The value sent can stray past 0..1 (the oscillator below the range's floor); a VST 3 host
+    // takes normalised values only.
+    const double normalised = std::clamp(double{value}, 0.0, 1.0);
+    hostValues_[static_cast<size_t>(outputRow_)] = normalised;
+    addOutputPoint(static_cast<ParamID>(outputRow_), lastMessageOffset_, normalised);
 }
 
 } // namespace vst3_binding
