@@ -1,5 +1,7 @@
 #include "lfo/lfo.h"
 
+#include "lfo/lfo_block.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,13 +24,13 @@ TLFO::TLFO() noexcept {
 
 void TLFO::reset() noexcept {
     slot_ = kSilentSlot;
-    phaseAccumulator_ = 0;
-    sweepLevel_ = 0.0f;
+    phaseAccumulator_.set(0);
+    sweepLevel_.set(0.0f);
     setWaveform(waveformIndex_);
 }
 
 void TLFO::restart() noexcept {
-    sweepLevel_ = 0.0f;
+    sweepLevel_.set(0.0f);
 }
 
 void TLFO::setSweep(float seconds) noexcept {
@@ -80,8 +82,14 @@ void TLFO::setPhase(float p) noexcept {
     }
     random_.reseedFromClock(this);
     const double shifted = p < 0.5f ? p + 0.5 : p - 0.5;
-    phaseAccumulator_ = lowWordRounded(shifted * kCycle);
+    phaseAccumulator_.set(lowWordRounded(shifted * kCycle));
     restart();
+}
+
+float TLFO::nextSample() noexcept {
+    float value = 0.0f;
+    forEachSample(1, [&value](float sample) { value = sample; });
+    return value;
 }
 
 float TLFO::getPhase() const noexcept {

@@ -8,11 +8,25 @@
 // The body travels by value, so that its state stays in registers for the whole loop. The
 // waveform's step and the body are inlined by force (waveforms.h, the engine's loop): a compiler
 // that chose to call either would cost the loop about half its speed again.
+//
+// The phase and the level are advanced in copies and written back after the loop. A set from
+// another thread, or from the body's own calls out (a host may set parameters from the callback
+// that receives a message), takes effect from the next sample, as it would on shared memory.
 template <TLFO::SampleFunction step, typename Body>
 Body TLFO::runSlot(TLFO& lfo, int32_t count, Body body) {
+    auto phase = lfo.phaseAccumulator_.take();
+    auto sweep = lfo.sweepLevel_.take();
     for (int32_t i = 0; i < count; ++i) {
-        body(step(lfo));
+        if (lfo.phaseAccumulator_.setSince(phase)) [[unlikely]] {
+            phase = lfo.phaseAccumulator_.take();
+        }
+        if (lfo.sweepLevel_.setSince(sweep)) [[unlikely]] {
+            sweep = lfo.sweepLevel_.take();
+        }
+        body(step(lfo, phase.value, sweep.value));
     }
+    lfo.phaseAccumulator_.writeBack(phase);
+    lfo.sweepLevel_.writeBack(sweep);
     return body;
 }
 

@@ -23,29 +23,22 @@ constexpr long double kBounceHeight = 0.075L;
 
 } // namespace lfo_detail
 
-[[gnu::always_inline]] inline TLFO::Step TLFO::advance() noexcept {
-    const auto sum = static_cast<uint32_t>(phaseAccumulator_.load()) +
-                     static_cast<uint32_t>(phaseIncrement_.load());
-    const auto accumulator = static_cast<int32_t>(sum);
-    phaseAccumulator_ = accumulator;
-    return {accumulator, advanceSweep()};
+[[gnu::always_inline]] inline TLFO::Step TLFO::advance(int32_t& phase,
+                                                       float& sweep) const noexcept {
+    const auto sum = static_cast<uint32_t>(phase) + static_cast<uint32_t>(phaseIncrement_.load());
+    phase = static_cast<int32_t>(sum);
+    return {phase, advanceSweep(sweep)};
 }
 
 // L' = c L - c + 1, i.e. 1 - L' = c (1 - L). Stored in single precision, so a long sweep can
 // settle a few ten-thousandths below 1 and keep being updated without visible change.
-[[gnu::always_inline]] inline float TLFO::advanceSweep() noexcept {
-    const float level = sweepLevel_;
-    if (level >= 1.0f) {
-        return level;
+[[gnu::always_inline]] inline float TLFO::advanceSweep(float& sweep) const noexcept {
+    if (sweep >= 1.0f) {
+        return sweep;
     }
     const double coefficient = sweepCoefficient_.load();
-    const float next = lfo_detail::single(coefficient * level - coefficient + 1.0);
-    // Once the level has settled, writing it back would only chain every sample's update to the
-    // previous one through memory.
-    if (next != level) {
-        sweepLevel_ = next;
-    }
-    return next;
+    sweep = lfo_detail::single(coefficient * sweep - coefficient + 1.0);
+    return sweep;
 }
 
 // x runs over [-S, S) with the cycle; d = |x| - S/2 runs from -S/2 at phase 0.5 to S/2 at
@@ -63,53 +56,57 @@ constexpr long double kBounceHeight = 0.075L;
 }
 
 // d (S - |d|) is a parabola through +-A, so this is A at phase 0 and 0 at phase 0.5.
-[[gnu::always_inline]] inline float TLFO::sine(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::sine(TLFO& lfo, int32_t& phase, float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const Curve curve = lfo.curveAt(accumulator);
     const double half = lfo.halfAmplitude_.load();
     const float d = curve.distance;
     return lfo_detail::single((0.5 * d * (curve.span - fastAbs(d)) + half) * level);
 }
 
-[[gnu::always_inline]] inline float TLFO::rectifiedSine(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::rectifiedSine(TLFO& lfo, int32_t& phase,
+                                                        float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const Curve curve = lfo.curveAt(accumulator);
     const float d = curve.distance;
     return lfo_detail::single(fastAbs(lfo_detail::single(d * (curve.span - fastAbs(d)))) *
                               static_cast<double>(level));
 }
 
-[[gnu::always_inline]] inline float TLFO::bounce(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::bounce(TLFO& lfo, int32_t& phase, float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const Curve curve = lfo.curveAt(accumulator);
     const long double e = static_cast<long double>(curve.position) - curve.halfSpan;
     return fastAbs(static_cast<float>(lfo_detail::kBounceHeight * level * e * (curve.span - e)));
 }
 
 // Like sine but with S - d: the negative half of the parabola overshoots below 0 and is folded.
-[[gnu::always_inline]] inline float TLFO::triangleSine(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::triangleSine(TLFO& lfo, int32_t& phase,
+                                                       float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const Curve curve = lfo.curveAt(accumulator);
     const double half = lfo.halfAmplitude_.load();
     const float d = curve.distance;
     return fastAbs(lfo_detail::single((0.5 * d * (curve.span - d) + half) * level));
 }
 
-[[gnu::always_inline]] inline float TLFO::triangle(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::triangle(TLFO& lfo, int32_t& phase,
+                                                   float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const double amplitude = lfo.amplitude_.load();
     return lfo_detail::single((amplitude - fastAbs(lfo.lineAt(accumulator))) * level);
 }
 
-[[gnu::always_inline]] inline float TLFO::sawDown(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::sawDown(TLFO& lfo, int32_t& phase,
+                                                  float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const double amplitude = lfo.amplitude_.load();
     return lfo_detail::single(fastAbs(lfo_detail::single(lfo.lineAt(accumulator) - amplitude)) *
                               0.5 * level);
 }
 
-[[gnu::always_inline]] inline float TLFO::sawUp(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::sawUp(TLFO& lfo, int32_t& phase, float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const double amplitude = lfo.amplitude_.load();
     return lfo_detail::single(
         (amplitude - 0.5 * fastAbs(lfo_detail::single(lfo.lineAt(accumulator) - amplitude))) *
@@ -117,15 +114,15 @@ constexpr long double kBounceHeight = 0.075L;
 }
 
 // signFactor gives 3 for d < 0, so this is A between phases 0.25 and 0.75 and 0 elsewhere.
-[[gnu::always_inline]] inline float TLFO::square(TLFO& lfo) noexcept {
-    const auto [accumulator, level] = lfo.advance();
+[[gnu::always_inline]] inline float TLFO::square(TLFO& lfo, int32_t& phase, float& sweep) noexcept {
+    const auto [accumulator, level] = lfo.advance(phase, sweep);
     const double half = lfo.halfAmplitude_.load();
     return lfo_detail::single((signFactor(lfo.curveAt(accumulator).distance) * half - half) *
                               level);
 }
 
-[[gnu::always_inline]] inline float TLFO::whiteNoise(TLFO& lfo) noexcept {
-    const float level = lfo.advanceSweep();
+[[gnu::always_inline]] inline float TLFO::whiteNoise(TLFO& lfo, int32_t&, float& sweep) noexcept {
+    const float level = lfo.advanceSweep(sweep);
     std::array<uint32_t, 3> draws;
     lfo.random_.drawBelow(lfo_detail::kNoiseDrawBound, draws);
     const int32_t n =
@@ -134,7 +131,7 @@ constexpr long double kBounceHeight = 0.075L;
     return fastAbs(static_cast<float>(n * lfo_detail::kNoiseScale * amplitude * level));
 }
 
-[[gnu::always_inline]] inline float TLFO::silence(TLFO& lfo) noexcept {
-    lfo.advanceSweep();
+[[gnu::always_inline]] inline float TLFO::silence(TLFO& lfo, int32_t&, float& sweep) noexcept {
+    lfo.advanceSweep(sweep);
     return 0.0f;
 }
