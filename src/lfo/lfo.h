@@ -18,12 +18,14 @@
 #include "relaxed.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 class TLFO final {
 public:
+    struct Running;
     // One sample of a waveform, advancing the audio thread's copies of the phase and the level.
-    using SampleFunction = float (*)(TLFO&, int32_t& phase, float& sweep);
+    using SampleFunction = float (*)(TLFO&, Running& run);
     static constexpr int32_t kWaveformCount = 9;
     // The names shown to the host, by waveform index.
     static constexpr std::array<const char*, kWaveformCount> kWaveformNames = {
@@ -83,6 +85,36 @@ private:
     template <SampleFunction step, typename Body>
     static Body runSlot(TLFO& lfo, int32_t count, Body body);
 
+public:
+    // The settings that a sample reads.
+    struct Shape {
+        int32_t increment;
+        float sweepCoefficient;
+        float amplitude;
+        float halfAmplitude;
+        float amplitudeStep;
+        float curveSpan;
+        float halfCurveSpan;
+        float curveStep;
+    };
+    // What the audio thread's loop works on: copies of the settings, the phase and the level,
+    // and the count of changes they were taken at.
+    struct Running {
+        Shape shape;
+        BlockAdvanced<int32_t>::Copy phase;
+        BlockAdvanced<float>::Copy sweep;
+        uint32_t changes;
+    };
+
+private:
+    Running startRunning() const noexcept;
+    bool changedSince(const Running& run) const noexcept;
+    // Taken by value and answered, so that the loop's copy never has its address taken and stays
+    // in registers.
+    Running caughtUp(Running run) const noexcept;
+    // Counts every change a setter makes, after it has made it.
+    void announceChange() noexcept { changes_.fetch_add(1, std::memory_order_release); }
+
     // One sample's phase and fade-in level, after both have been advanced.
     struct Step {
         int32_t accumulator;
@@ -96,22 +128,22 @@ private:
         float distance;
     };
 
-    Step advance(int32_t& phase, float& sweep) const noexcept;
-    float advanceSweep(float& sweep) const noexcept;
-    Curve curveAt(int32_t accumulator) const noexcept;
-    float lineAt(int32_t accumulator) const noexcept;
+    static Step advance(Running& run) noexcept;
+    static float advanceSweep(Running& run) noexcept;
+    static Curve curveAt(const Shape& shape, int32_t accumulator) noexcept;
+    static float lineAt(const Shape& shape, int32_t accumulator) noexcept;
     void updateSweepCoefficient() noexcept;
 
-    static float sine(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float rectifiedSine(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float bounce(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float triangleSine(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float triangle(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float sawDown(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float sawUp(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float square(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float whiteNoise(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
-    static float silence(TLFO& lfo, int32_t& phase, float& sweep) noexcept;
+    static float sine(TLFO& lfo, Running& run) noexcept;
+    static float rectifiedSine(TLFO& lfo, Running& run) noexcept;
+    static float bounce(TLFO& lfo, Running& run) noexcept;
+    static float triangleSine(TLFO& lfo, Running& run) noexcept;
+    static float triangle(TLFO& lfo, Running& run) noexcept;
+    static float sawDown(TLFO& lfo, Running& run) noexcept;
+    static float sawUp(TLFO& lfo, Running& run) noexcept;
+    static float square(TLFO& lfo, Running& run) noexcept;
+    static float whiteNoise(TLFO& lfo, Running& run) noexcept;
+    static float silence(TLFO& lfo, Running& run) noexcept;
 
     BlockAdvanced<float> sweepLevel_ = 0.0f;
     Relaxed<float> sweepTime_ = 0.0f;
@@ -133,5 +165,6 @@ private:
     Relaxed<float> curveStep_ = 0.0f;     // S / 2^31
     // Silence whenever the amplitude is exactly 0, else the selected waveform.
     Relaxed<uint8_t> slot_ = kSilentSlot;
+    std::atomic<uint32_t> changes_ = 0;
     RandomGenerator random_;
 };
