@@ -69,6 +69,18 @@ TEST(LfoBlock, AChangeFromInsideTheLoopLandsOnTheNextSampleAsBetweenSingleSample
     }
 }
 
+// The loop writes the phase back once, at its end: read back meanwhile, it is the block's start.
+TEST(LfoBlock, ThePhaseReadBackWhileABlockRunsIsTheOneAtItsStart) {
+    TLFO lfo;
+    prepare(lfo);
+    const int32_t start = lfo.phaseAccumulator();
+    std::vector<int32_t> seen;
+    lfo.forEachSample(kBlock, [&](float) { seen.push_back(lfo.phaseAccumulator()); });
+    EXPECT_EQ(seen, std::vector<int32_t>(kBlock, start));
+    EXPECT_EQ(static_cast<uint32_t>(lfo.phaseAccumulator()) - static_cast<uint32_t>(start),
+              static_cast<uint32_t>(lfo.phaseIncrement()) * kBlock);
+}
+
 // Between the audio thread's last look at the count of sets and its write-back, another thread
 // may still set the value: the write-back then leaves the set value in place.
 TEST(LfoBlock, AValueSetWhileACopyRunsWinsOverTheWriteBack) {
