@@ -133,6 +133,7 @@ std::array<uint8_t, 3> Engine::messageBytes() const noexcept {
     return {status_, data1_, data2_};
 }
 
+template <Engine::StepChoice choice>
 [[gnu::always_inline]] inline void Engine::processSample(float sample, float oscillator,
                                                          const BlockSettings& settings,
                                                          FollowerState& state, MessageSink& sink) {
@@ -142,13 +143,21 @@ std::array<uint8_t, 3> Engine::messageBytes() const noexcept {
         level = 0.0f;
     }
     // The step is (envelope - a) x attack while the input rises above the envelope, else
-    // (envelope - a) x decay. The direction changes at random from sample to sample on noisy
-    // input, yet a predicted branch costs less than the larger or smaller of the two products,
-    // which would lengthen the chain from one sample's envelope to the next by an instruction.
+    // (envelope - a) x decay. Rising means a negative difference, so with the smaller coefficient
+    // on attack the rising step is the larger of the two products and the falling one too, and
+    // the other way round; rounding keeps that order. Taking the larger or the smaller needs no
+    // branch on the direction, which changes at random from sample to sample on noisy input.
     const double difference = double{state.envelope} - level;
     const double attackStep = difference * settings.attack;
     const double decayStep = difference * settings.decay;
-    const double step = level > state.envelope ? attackStep : decayStep;
+    double step = 0.0;
+    if constexpr (choice == StepChoice::larger) {
+        step = std::max(attackStep, decayStep);
+    } else if constexpr (choice == StepChoice::smaller) {
+        step = std::min(attackStep, decayStep);
+    } else {
+        step = level > state.envelope ? attackStep : decayStep;
+    }
     state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
     if (state.sampleCounter < settings.pacingInterval) {
@@ -174,18 +183,41 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     if (bypass_ || frames <= 0) {
         return;
     }
-    const BlockSettings settings{attackCoefficient_, decayCoefficient_, pacingInterval_,
-                                 rangeScale_, rangeOffset_};
+    const double attack = attackCoefficient_;
+    const double decay = decayCoefficient_;
+    // A product of 0 and an infinite coefficient has no value, and the larger or smaller of it
+    // would not be the step that the direction picks.
+    const bool finite = std::isfinite(attack) && std::isfinite(decay);
+    const StepChoice choice = !finite           ? StepChoice::byDirection
+                              : attack <= decay ? StepChoice::larger
+                                                : StepChoice::smaller;
+    const BlockSettings settings{attack, decay, pacingInterval_, rangeScale_, rangeOffset_};
     // Refusals last one block: the note settings that decide them may change between blocks.
     refusal_ = kNoRefusal;
-    // The oscillator advances exactly once for every sample, inside one loop with the follower.
-    const FollowerState done =
-        oscillator_
-            .forEachSample(frames,
-                           BlockLoop{*this, sink, input, settings, {envelope_, sampleCounter_, 0}})
-            .state;
+    FollowerState done{};
+    switch (choice) {
+    case StepChoice::larger:
+        done = runBlock<StepChoice::larger>(input, frames, settings, sink);
+        break;
+    case StepChoice::smaller:
+        done = runBlock<StepChoice::smaller>(input, frames, settings, sink);
+        break;
+    case StepChoice::byDirection:
+        done = runBlock<StepChoice::byDirection>(input, frames, settings, sink);
+        break;
+    }
     envelope_ = done.envelope;
     sampleCounter_ = done.sampleCounter;
+}
+
+// The oscillator advances exactly once for every sample, inside one loop with the follower.
+template <Engine::StepChoice choice>
+Engine::FollowerState Engine::runBlock(const float* input, int32_t frames,
+                                       const BlockSettings& settings, MessageSink& sink) {
+    return oscillator_
+        .forEachSample(
+            frames, BlockLoop<choice>{*this, sink, input, settings, {envelope_, sampleCounter_, 0}})
+        .state;
 }
 
 void Engine::sendMessage(const Emission& emission) {

@@ -112,6 +112,9 @@ private:
         return (engine.*emit)(value, emission);
     }
 
+    // How the follower picks its step in this block, see processSample. Each has a loop of its
+    // own, so that the choice is made once a block and not tested on every sample.
+    enum class StepChoice : uint8_t { larger, smaller, byDirection };
     struct BlockSettings {
         double attack;
         double decay;
@@ -125,18 +128,23 @@ private:
         int32_t frameOffset;
     };
     // One block's pass through the follower, run inside the oscillator's loop.
-    struct BlockLoop {
+    template <StepChoice choice> struct BlockLoop {
         Engine& engine;
         MessageSink& sink;
         const float* input;
         BlockSettings settings;
         FollowerState state;
         [[gnu::always_inline]] void operator()(float oscillator) {
-            engine.processSample(input[state.frameOffset], oscillator, settings, state, sink);
+            engine.processSample<choice>(input[state.frameOffset], oscillator, settings, state,
+                                         sink);
         }
     };
+    template <StepChoice choice>
+    FollowerState runBlock(const float* input, int32_t frames, const BlockSettings& settings,
+                           MessageSink& sink);
     // Inlined by force into the oscillator's loop: moving one test into it was once enough for a
     // compiler to call it instead, at 45 % more time per sample.
+    template <StepChoice choice>
     [[gnu::always_inline]] void processSample(float sample, float oscillator,
                                               const BlockSettings& settings, FollowerState& state,
                                               MessageSink& sink);
