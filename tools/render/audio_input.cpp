@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sndfile.h>
 
 namespace vorbel::render {
@@ -67,7 +68,15 @@ AudioInput::AudioInput(const std::string& path, InputChannel channel)
     : path_(path == kStandardStream ? "standard input" : path), channel_(channel) {
     source_ = std::make_unique<InputSource>(path, path_);
     SF_INFO info{};
-    file_ = sf_open_fd(source_->descriptor(), SFM_READ, &info, SF_FALSE);
+    // libsndfile closes the descriptor it was handed when it cannot open it, even when told not
+    // to close it; the source's own would then be closed twice, and in a batch the second close
+    // hit a descriptor another worker had just opened for its output. So libsndfile gets a copy
+    // of its own, which it closes when it fails and at sf_close.
+    const int handed = fcntl(source_->descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (handed < 0) {
+        throw RenderError(path_ + ": cannot be read (" + std::strerror(errno) + ")");
+    }
+    file_ = sf_open_fd(handed, SFM_READ, &info, SF_TRUE);
     if (file_ == nullptr) {
         std::string reason = sf_strerror(nullptr);
         if (reason.ends_with('.')) {
