@@ -1,5 +1,7 @@
 #include "lfo/lfo.h"
 
+#include "lfo/lfo_block.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,13 +24,15 @@ TLFO::TLFO() noexcept {
 
 void TLFO::reset() noexcept {
     slot_ = kSilentSlot;
-    phaseAccumulator_ = 0;
-    sweepLevel_ = 0.0f;
+    phaseAccumulator_.set(0);
+    sweepLevel_.set(0.0f);
+    announceChange();
     setWaveform(waveformIndex_);
 }
 
 void TLFO::restart() noexcept {
-    sweepLevel_ = 0.0f;
+    sweepLevel_.set(0.0f);
+    announceChange();
 }
 
 void TLFO::setSweep(float seconds) noexcept {
@@ -47,6 +51,7 @@ void TLFO::updateSweepCoefficient() noexcept {
     const double seconds = sweepTime_;
     const double samples = seconds * sampleRate_.load();
     sweepCoefficient_ = seconds == 0.0 ? 0.0f : static_cast<float>(std::pow(0.01, 1.0 / samples));
+    announceChange();
 }
 
 void TLFO::setAmplitude(float a) noexcept {
@@ -57,6 +62,7 @@ void TLFO::setAmplitude(float a) noexcept {
     curveStep_ = static_cast<float>(span / 2147483648.0);
     halfCurveSpan_ = static_cast<float>(span / 2.0);
     amplitudeStep_ = static_cast<float>(a / 2147483648.0);
+    announceChange();
     if (a == 0.0f) {
         slot_ = kSilentSlot;
     } else {
@@ -80,8 +86,15 @@ void TLFO::setPhase(float p) noexcept {
     }
     random_.reseedFromClock(this);
     const double shifted = p < 0.5f ? p + 0.5 : p - 0.5;
-    phaseAccumulator_ = lowWordRounded(shifted * kCycle);
+    phaseAccumulator_.set(lowWordRounded(shifted * kCycle));
+    // The restart announces both.
     restart();
+}
+
+float TLFO::nextSample() noexcept {
+    float value = 0.0f;
+    forEachSample(1, [&value](float sample) { value = sample; });
+    return value;
 }
 
 float TLFO::getPhase() const noexcept {
@@ -93,12 +106,8 @@ float TLFO::getPhase() const noexcept {
 void TLFO::setFrequency(float hz) noexcept {
     random_.reseedFromClock(this);
     frequency_ = hz;
-    if (hz == 0.0f) {
-        phaseIncrement_ = 0;
-        return;
-    }
-    const double samplesPerCycle = sampleRate_.load() / static_cast<double>(hz);
-    phaseIncrement_ = lowWordRounded(kCycle / samplesPerCycle);
+    phaseIncrement_ = hz == 0.0f ? 0 : lowWordRounded(kCycle / (sampleRate_.load() / double{hz}));
+    announceChange();
 }
 
 const char* TLFO::waveformName() const noexcept {

@@ -5,21 +5,27 @@
 // computed when the amplitude changes, and the sine-like shapes are parabolas rather than calls to
 // a sine.
 //
-// `nextSample` runs on the audio thread while the setters run on the parameter and MIDI threads.
-// Every field that crosses threads is a relaxed atomic: no lock, and on x86 plain moves. A setter
-// that races with a sample may take effect one sample later, and a phase or level reset can be
-// overwritten by the sample being computed at that very moment.
+// `nextSample` and `forEachSample` run on the audio thread while the setters run on the parameter
+// and MIDI threads. Every setting that crosses threads is a relaxed atomic: no lock, and on x86
+// plain moves. The phase and the fade-in level, which the audio thread advances on every sample,
+// stay in registers for a block (lfo/block_advanced.h): a setter that races with a block takes
+// effect from one of its samples on and is never overwritten by the block's own result; read back
+// while a block runs, they answer the value at the block's start or at the last set.
 #pragma once
 
+#include "lfo/block_advanced.h"
 #include "lfo/random_generator.h"
 #include "relaxed.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 class TLFO final {
 public:
-    using SampleFunction = float (*)(TLFO&);
+    struct Running;
+    // One sample of a waveform, advancing the audio thread's copies of the phase and the level.
+    using SampleFunction = float (*)(TLFO&, Running& run);
     static constexpr int32_t kWaveformCount = 9;
     // The names shown to the host, by waveform index.
     static constexpr std::array<const char*, kWaveformCount> kWaveformNames = {
@@ -53,7 +59,8 @@ public:
     static const char* waveformName(int32_t index) noexcept;
     void reseedRandom() noexcept { random_.reseedFromClock(this); }
 
-    float nextSample() noexcept { return slotFunctions_[slot_.load()](*this); }
+    // The value of one sample, advancing the oscillator by it.
+    float nextSample() noexcept;
     // The same as calling nextSample `count` times and handing each value to `body`, with the
     // waveform chosen once and inlined into the loop (lfo/lfo_block.h). Answers the body as the
     // loop left it.
@@ -66,18 +73,47 @@ public:
     int32_t waveformIndex() const noexcept { return waveformIndex_; }
     static constexpr int32_t waveformCount() noexcept { return kWaveformCount; }
 
-    int32_t phaseAccumulator() const noexcept { return phaseAccumulator_; }
+    int32_t phaseAccumulator() const noexcept { return phaseAccumulator_.load(); }
     int32_t phaseIncrement() const noexcept { return phaseIncrement_; }
-    float sweepLevel() const noexcept { return sweepLevel_; }
+    float sweepLevel() const noexcept { return sweepLevel_.load(); }
 
 private:
     // The nine waveforms and, last, silence.
     static constexpr uint8_t kSilentSlot = kWaveformCount;
     static constexpr int32_t kSlotCount = kWaveformCount + 1;
 
-    static const std::array<SampleFunction, kSlotCount> slotFunctions_;
     template <SampleFunction step, typename Body>
     static Body runSlot(TLFO& lfo, int32_t count, Body body);
+
+public:
+    // The settings that a sample reads.
+    struct Shape {
+        int32_t increment;
+        float sweepCoefficient;
+        float amplitude;
+        float halfAmplitude;
+        float amplitudeStep;
+        float curveSpan;
+        float halfCurveSpan;
+        float curveStep;
+    };
+    // What the audio thread's loop works on: copies of the settings, the phase and the level,
+    // and the count of changes they were taken at.
+    struct Running {
+        Shape shape;
+        BlockAdvanced<int32_t>::Copy phase;
+        BlockAdvanced<float>::Copy sweep;
+        uint32_t changes;
+    };
+
+private:
+    Running startRunning() const noexcept;
+    bool changedSince(const Running& run) const noexcept;
+    // Taken by value and answered, so that the loop's copy never has its address taken and stays
+    // in registers.
+    Running caughtUp(Running run) const noexcept;
+    // Counts every change a setter makes, after it has made it.
+    void announceChange() noexcept { changes_.fetch_add(1, std::memory_order_release); }
 
     // One sample's phase and fade-in level, after both have been advanced.
     struct Step {
@@ -92,24 +128,24 @@ private:
         float distance;
     };
 
-    Step advance() noexcept;
-    float advanceSweep() noexcept;
-    Curve curveAt(int32_t accumulator) const noexcept;
-    float lineAt(int32_t accumulator) const noexcept;
+    static Step advance(Running& run) noexcept;
+    static float advanceSweep(Running& run) noexcept;
+    static Curve curveAt(const Shape& shape, int32_t accumulator) noexcept;
+    static float lineAt(const Shape& shape, int32_t accumulator) noexcept;
     void updateSweepCoefficient() noexcept;
 
-    static float sine(TLFO& lfo) noexcept;
-    static float rectifiedSine(TLFO& lfo) noexcept;
-    static float bounce(TLFO& lfo) noexcept;
-    static float triangleSine(TLFO& lfo) noexcept;
-    static float triangle(TLFO& lfo) noexcept;
-    static float sawDown(TLFO& lfo) noexcept;
-    static float sawUp(TLFO& lfo) noexcept;
-    static float square(TLFO& lfo) noexcept;
-    static float whiteNoise(TLFO& lfo) noexcept;
-    static float silence(TLFO& lfo) noexcept;
+    static float sine(TLFO& lfo, Running& run) noexcept;
+    static float rectifiedSine(TLFO& lfo, Running& run) noexcept;
+    static float bounce(TLFO& lfo, Running& run) noexcept;
+    static float triangleSine(TLFO& lfo, Running& run) noexcept;
+    static float triangle(TLFO& lfo, Running& run) noexcept;
+    static float sawDown(TLFO& lfo, Running& run) noexcept;
+    static float sawUp(TLFO& lfo, Running& run) noexcept;
+    static float square(TLFO& lfo, Running& run) noexcept;
+    static float whiteNoise(TLFO& lfo, Running& run) noexcept;
+    static float silence(TLFO& lfo, Running& run) noexcept;
 
-    Relaxed<float> sweepLevel_ = 0.0f;
+    BlockAdvanced<float> sweepLevel_ = 0.0f;
     Relaxed<float> sweepTime_ = 0.0f;
     // 1 - level shrinks by this factor every sample.
     Relaxed<float> sweepCoefficient_ = 0.0f;
@@ -119,7 +155,7 @@ private:
     Relaxed<int32_t> waveformIndex_ = 0;
     // The phase, read as signed: -2^31 is phase 0 and 0 is phase 0.5. Wraps modulo 2^32, so the
     // cycle restarts without a comparison.
-    Relaxed<int32_t> phaseAccumulator_ = 0;
+    BlockAdvanced<int32_t> phaseAccumulator_ = 0;
     Relaxed<int32_t> phaseIncrement_ = 0;
     // Derived from the amplitude A, so the audio thread only multiplies and adds.
     Relaxed<float> halfAmplitude_ = 0.0f; // A / 2
@@ -129,5 +165,6 @@ private:
     Relaxed<float> curveStep_ = 0.0f;     // S / 2^31
     // Silence whenever the amplitude is exactly 0, else the selected waveform.
     Relaxed<uint8_t> slot_ = kSilentSlot;
+    std::atomic<uint32_t> changes_ = 0;
     RandomGenerator random_;
 };

@@ -5,14 +5,53 @@
 #include "lfo/lfo.h"
 #include "lfo/waveforms.h"
 
+inline TLFO::Running TLFO::startRunning() const noexcept {
+    const uint32_t changes = changes_.load(std::memory_order_acquire);
+    return {{phaseIncrement_, sweepCoefficient_, amplitude_, halfAmplitude_, amplitudeStep_,
+             curveSpan_, halfCurveSpan_, curveStep_},
+            phaseAccumulator_.take(),
+            sweepLevel_.take(),
+            changes};
+}
+
+inline bool TLFO::changedSince(const Running& run) const noexcept {
+    return changes_.load(std::memory_order_relaxed) != run.changes;
+}
+
+// The settings anew; the phase and the level only where a setter has set them, since the copies
+// have run on from what they were taken from.
+inline TLFO::Running TLFO::caughtUp(Running run) const noexcept {
+    const Running now = startRunning();
+    run.shape = now.shape;
+    run.changes = now.changes;
+    if (phaseAccumulator_.setSince(run.phase)) {
+        run.phase = now.phase;
+    }
+    if (sweepLevel_.setSince(run.sweep)) {
+        run.sweep = now.sweep;
+    }
+    return run;
+}
+
 // The body travels by value, so that its state stays in registers for the whole loop. The
 // waveform's step and the body are inlined by force (waveforms.h, the engine's loop): a compiler
 // that chose to call either would cost the loop about half its speed again.
+//
+// The settings, the phase and the level are copied for the loop, and the phase and the level
+// written back after it. A change from another thread, or from the body's own calls out (a host
+// may set parameters from the callback that receives a message), takes effect from the next
+// sample, as it would if every sample read shared memory.
 template <TLFO::SampleFunction step, typename Body>
 Body TLFO::runSlot(TLFO& lfo, int32_t count, Body body) {
+    Running run = lfo.startRunning();
     for (int32_t i = 0; i < count; ++i) {
-        body(step(lfo));
+        if (lfo.changedSince(run)) [[unlikely]] {
+            run = lfo.caughtUp(run);
+        }
+        body(step(lfo, run));
     }
+    lfo.phaseAccumulator_.writeBack(run.phase);
+    lfo.sweepLevel_.writeBack(run.sweep);
     return body;
 }
 
