@@ -40,6 +40,8 @@ int openFifo(const std::string& path) {
     if (!waitUnlessStopped(descriptor)) {
         close(descriptor);
         stopIfAsked();
+        // The wait ends early only for a stop; should its request be gone, the FIFO still is.
+        throw RenderError(path + ": the wait for its writer was stopped");
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
