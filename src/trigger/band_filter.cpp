@@ -18,10 +18,8 @@ BiquadCoefficients biquad(Pass pass, double hertz, double q, double sampleRate) 
     const double cosine = std::cos(w);
     const double a0 = 1.0 + alpha;
     const double side = pass == Pass::low ? (1.0 - cosine) / 2.0 : (1.0 + cosine) / 2.0;
-    const double middle = pass == Pass::low ? 1.0 - cosine : -(1.0 + cosine);
-    return {static_cast<float>(side / a0), static_cast<float>(middle / a0),
-            static_cast<float>(side / a0), static_cast<float>(-2.0 * cosine / a0),
-            static_cast<float>((1.0 - alpha) / a0)};
+    return {static_cast<float>(side / a0), pass == Pass::low ? 2.0 : -2.0,
+            static_cast<float>(-2.0 * cosine / a0), static_cast<float>((1.0 - alpha) / a0)};
 }
 
 bool tiny(double value) {

@@ -9,10 +9,11 @@
 #include <array>
 
 // Coefficients designed in double and stored as floats, kept widened to double like the state.
+// A Butterworth section's numerator is gain * (1, middle, 1), middle 2 for a low-pass and -2 for
+// a high-pass (exactly so in float, doubling being exact): three products an output, not five.
 struct BiquadCoefficients {
-    double b0 = 1.0;
-    double b1 = 0.0;
-    double b2 = 0.0;
+    double gain = 1.0;
+    double middle = 0.0;
     double a1 = 0.0;
     double a2 = 0.0;
 };
@@ -42,18 +43,33 @@ public:
         }
         return static_cast<float>(value);
     }
+    // The same with the number of active sections known to the compiler, which then keeps each
+    // state in a register of a loop over samples instead of in memory.
+    template <int sections> float processSections(float sample) noexcept {
+        static_assert(sections >= 0 && sections <= kSections);
+        double value = sample;
+#pragma GCC unroll 4
+        for (int i = 0; i < sections; ++i) {
+            value = step(sections_[i], states_[i], value);
+        }
+        return static_cast<float>(value);
+    }
 
     // Called once a block: a decayed state goes to exact zero before it turns denormal, and a
     // state that a non-finite sample poisoned starts again from silence.
     void settle() noexcept;
-    void reset() noexcept { states_ = {}; }
-    int activeSections() const noexcept { return activeSections_; }
+    void reset() noexcept {
+        states_ = {};
+    }
+    int activeSections() const noexcept {
+        return activeSections_;
+    }
 
 private:
     // One output, stored as a float (and answered widened again).
     static double step(const BiquadCoefficients& c, BiquadState& s, double x) noexcept {
         const double y =
-            static_cast<float>(c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a2 * s.y2 - c.a1 * s.y1);
+            static_cast<float>(c.gain * (x + c.middle * s.x1 + s.x2) - c.a2 * s.y2 - c.a1 * s.y1);
         s = {x, s.x1, y, s.y1};
         return y;
     }

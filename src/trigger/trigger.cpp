@@ -167,80 +167,111 @@ void Trigger::releaseNote(int32_t frameOffset, MessageSink& sink) noexcept {
 
 void Trigger::reset() noexcept {
     band_.reset();
-    level_ = 0.0f;
-    wide_ = 0.0f;
-    background_ = 0.0f;
-    windowPeak_ = 0.0f;
-    phase_ = Phase::armed;
-    windowLeft_ = 0;
-    sinceHit_ = 0;
+    detector_ = {};
+}
+
+// The band and the detector over `frames` samples, up to and including the first that sends a
+// message. It calls nothing and works on copies, so that the states stay in registers: a call
+// would make the compiler keep them in memory, in the way of every sample's recurrences.
+template <int sections>
+Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames, Detector s,
+                            BandFilter& shared) noexcept {
+    BandFilter band = shared;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const float gained = exactProduct(input[frame], d.gain);
+        const float loudness = std::fabs(gained);
+        s.level = std::max(std::fabs(band.processSections<sections>(gained)),
+                           exactProduct(s.level, d.levelFall));
+        s.wide = std::max(loudness, exactProduct(s.wide, d.levelFall));
+        const float step = s.level > s.background ? d.backgroundRiseStep : d.backgroundFallStep;
+        // Three single operations, each stored as its own formula: the background's recurrence
+        // then waits for three float operations a sample instead of a round trip through double.
+        s.background =
+            exactSum(s.background, exactProduct(exactDifference(s.level, s.background), step));
+        s.sinceHit = std::min(s.sinceHit + 1, d.shortestInterval + 1);
+        bool noteOff = false;
+        if (s.noteOffIn >= 0 && --s.noteOffIn <= 0) {
+            noteOff = true;
+            s.noteOffIn = -1;
+        }
+        bool noteOn = false;
+        switch (s.phase) {
+        case Phase::armed:
+            if (s.level >= d.detect &&
+                (d.riseRatio == 0.0f || s.level >= exactProduct(s.background, d.riseRatio)) &&
+                s.level >= exactProduct(s.wide, d.shareRatio)) {
+                s.phase = Phase::measuring;
+                s.windowPeak = loudness;
+                s.windowLeft = d.velocityWindow;
+                s.sinceHit = 0;
+            }
+            break;
+        case Phase::measuring:
+            s.windowPeak = std::max(s.windowPeak, loudness);
+            if (--s.windowLeft <= 0) {
+                noteOn = true;
+                s.noteOffIn = d.noteLength;
+                s.phase = Phase::holding;
+            }
+            break;
+        case Phase::holding:
+            if (s.sinceHit >= d.shortestInterval &&
+                (s.level < d.release || (d.riseRatio != 0.0f && s.level < s.background))) {
+                s.phase = Phase::armed;
+            }
+            break;
+        }
+        if (noteOff || noteOn) {
+            shared = band;
+            return {s, frame + 1, noteOff, noteOn};
+        }
+    }
+    shared = band;
+    return {s, frames, false, false};
+}
+
+Trigger::Scan Trigger::scanWith(int sections, const Derived& d, const float* input, int32_t frames,
+                                Detector detector, BandFilter& band) noexcept {
+    constexpr int kOneFilter = BandFilter::kSections / 2;
+    switch (sections) {
+    case 0:
+        return scan<0>(d, input, frames, detector, band);
+    case kOneFilter:
+        return scan<kOneFilter>(d, input, frames, detector, band);
+    default:
+        return scan<BandFilter::kSections>(d, input, frames, detector, band);
+    }
 }
 
 void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noexcept {
     if (version_ != appliedVersion_) {
         update();
     }
-    // The loop works on locals, written back once: the sink's calls would otherwise make the
-    // compiler reload and store the members on every sample.
     const Derived d = derived_;
-    float level = level_;
-    float wide = wide_;
-    float background = background_;
-    Phase phase = phase_;
-    float windowPeak = windowPeak_;
-    int32_t windowLeft = windowLeft_;
-    int32_t sinceHit = sinceHit_;
-    int32_t noteOffIn = held_.sounding ? held_.remaining : -1;
-    for (int32_t frame = 0; frame < frames; ++frame) {
-        const float gained = exactProduct(input[frame], d.gain);
-        const float loudness = std::fabs(gained);
-        level = std::max(std::fabs(band_.process(gained)), exactProduct(level, d.levelFall));
-        wide = std::max(loudness, exactProduct(wide, d.levelFall));
-        const float step = level > background ? d.backgroundRiseStep : d.backgroundFallStep;
-        // Three single operations, each stored as its own formula: the background's recurrence
-        // then waits for three float operations a sample instead of a round trip through double.
-        background = exactSum(background, exactProduct(exactDifference(level, background), step));
-        sinceHit = std::min(sinceHit + 1, d.shortestInterval + 1);
-        if (noteOffIn >= 0 && --noteOffIn <= 0) {
-            releaseNote(frame, sink);
-            noteOffIn = -1;
+    Detector detector = detector_;
+    detector.noteOffIn = held_.sounding ? held_.remaining : -1;
+    for (int32_t done = 0; done < frames;) {
+        const Scan result =
+            scanWith(band_.activeSections(), d, input + done, frames - done, detector, band_);
+        detector = result.detector;
+        done += result.frames;
+        if (result.noteOff) {
+            releaseNote(done - 1, sink);
         }
-        switch (phase) {
-        case Phase::armed:
-            if (level >= d.detect &&
-                (d.riseRatio == 0.0f || level >= exactProduct(background, d.riseRatio)) &&
-                level >= exactProduct(wide, d.shareRatio)) {
-                phase = Phase::measuring;
-                windowPeak = loudness;
-                windowLeft = d.velocityWindow;
-                sinceHit = 0;
-            }
-            break;
-        case Phase::measuring:
-            windowPeak = std::max(windowPeak, loudness);
-            if (--windowLeft <= 0) {
-                noteOn(windowPeak, frame, sink);
-                noteOffIn = d.noteLength;
-                phase = Phase::holding;
-            }
-            break;
-        case Phase::holding:
-            if (sinceHit >= d.shortestInterval &&
-                (level < d.release || (d.riseRatio != 0.0f && level < background))) {
-                phase = Phase::armed;
-            }
-            break;
+        if (result.noteOn) {
+            noteOn(detector.windowPeak, done - 1, sink);
         }
     }
-    held_.remaining = noteOffIn;
-    phase_ = phase;
-    windowLeft_ = windowLeft;
-    sinceHit_ = sinceHit;
+    held_.remaining = detector.noteOffIn;
     // Once a block: a NaN that reached the followers is gone by the next, and a silent input
     // brings them to exact zero instead of a long denormal tail.
-    level_ = std::isfinite(level) && level > 1e-15f ? level : 0.0f;
-    wide_ = std::isfinite(wide) && wide > 1e-15f ? wide : 0.0f;
-    background_ = std::isfinite(background) && background > 1e-15f ? background : 0.0f;
-    windowPeak_ = std::isfinite(windowPeak) ? windowPeak : 0.0f;
+    const auto settled = [](float value) {
+        return std::isfinite(value) && value > 1e-15f ? value : 0.0f;
+    };
+    detector.level = settled(detector.level);
+    detector.wide = settled(detector.wide);
+    detector.background = settled(detector.background);
+    detector.windowPeak = std::isfinite(detector.windowPeak) ? detector.windowPeak : 0.0f;
+    detector_ = detector;
     band_.settle();
 }

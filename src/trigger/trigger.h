@@ -112,6 +112,25 @@ private:
         int32_t noteLength = 1;
     };
     enum class Phase : uint8_t { armed, measuring, holding };
+    // The detector's state from one sample to the next.
+    struct Detector {
+        float level = 0.0f;
+        float wide = 0.0f;
+        float background = 0.0f;
+        float windowPeak = 0.0f;
+        int32_t windowLeft = 0;
+        int32_t sinceHit = 0;
+        // Samples until the sounding note's note-off, or -1 when none sounds.
+        int32_t noteOffIn = -1;
+        Phase phase = Phase::armed;
+    };
+    // Where a scan stopped: after the sample of a message, or at the end of its samples.
+    struct Scan {
+        Detector detector;
+        int32_t frames = 0;
+        bool noteOff = false;
+        bool noteOn = false;
+    };
     struct HeldNote {
         bool sounding = false;
         uint8_t offStatus = 0;
@@ -122,6 +141,12 @@ private:
     void changed() noexcept { version_ = version_ + 1; }
     void update() noexcept;
     void noteOn(float peak, int32_t frameOffset, MessageSink& sink) noexcept;
+    template <int sections>
+    static Scan scan(const Derived& d, const float* input, int32_t frames, Detector detector,
+                     BandFilter& band) noexcept;
+    // scan for the band's number of active sections: none, one filter or both.
+    static Scan scanWith(int sections, const Derived& d, const float* input, int32_t frames,
+                         Detector detector, BandFilter& band) noexcept;
 
     Relaxed<float> sampleRate_ = 44100.0f;
     Relaxed<float> inputGainDb_ = 0.0f;
@@ -144,12 +169,6 @@ private:
     uint32_t appliedVersion_ = 0;
     Derived derived_;
     BandFilter band_;
-    float level_ = 0.0f;
-    float wide_ = 0.0f;
-    float background_ = 0.0f;
-    float windowPeak_ = 0.0f;
-    Phase phase_ = Phase::armed;
-    int32_t windowLeft_ = 0;
-    int32_t sinceHit_ = 0;
+    Detector detector_;
     HeldNote held_;
 };

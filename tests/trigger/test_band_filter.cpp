@@ -53,6 +53,33 @@ TEST(BandFilter, FollowsTheButterworthResponse) {
     }
 }
 
+// The trigger's loop names the number of active sections; each count gives process's outputs.
+TEST(BandFilter, ProcessingWithTheSectionsNamedGivesTheSameOutputs) {
+    const Row bands[] = {{0.0, 0.0, 0.0, 0.0}, {2500.0, 0.0, 0.0, 0.0}, {400.0, 3000.0, 0.0, 0.0}};
+    for (const Row& band : bands) {
+        BandFilter general;
+        general.design(band.highPass, band.lowPass, kRate);
+        BandFilter named = general;
+        for (int i = 0; i < 2000; ++i) {
+            const auto x = static_cast<float>(std::sin(0.37 * i) * std::exp(-i / 500.0));
+            const float expected = general.process(x);
+            float y = 0.0f;
+            switch (general.activeSections()) {
+            case 0:
+                y = named.processSections<0>(x);
+                break;
+            case 2:
+                y = named.processSections<2>(x);
+                break;
+            default:
+                y = named.processSections<4>(x);
+                break;
+            }
+            ASSERT_EQ(y, expected) << band.highPass << ", " << band.lowPass << ", sample " << i;
+        }
+    }
+}
+
 TEST(BandFilter, OffPassesTheSignalUntouched) {
     for (const auto& [highPass, lowPass] :
          {std::pair{0.0, 22050.0}, std::pair{-5.0, 30000.0}, std::pair{double{NAN}, double{NAN}}}) {

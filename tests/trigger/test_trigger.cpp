@@ -1,6 +1,7 @@
 // The trigger on small made-up inputs whose notes are known to the sample: where a note-on goes,
 // its velocity, its note-off, and how the detect and release levels, the rise and the shortest
 // interval decide between one hit and two.
+#include "support/noisy_bursts.h"
 #include "trigger/trigger.h"
 #include "trigger/trigger_settings.h"
 
@@ -214,6 +215,25 @@ TEST(Trigger, TheGainMakesAQuieterRecordingGiveTheSameNotes) {
     settings.inputGainDb = 24.0f;
     const auto quiet = run(settings, clicks({1000, 9000}, 0.5f * 0.063095734f, 0.3));
     EXPECT_EQ(quiet, loud);
+}
+
+// The loop stops after each message and starts again where it stopped: the notes of noise bursts
+// (a hit every 2000 samples, notes of 50 ms, so that each note-off meets the next note-on) are the
+// same at every block size, with the band off, one filter and both.
+TEST(Trigger, TheNotesDoNotDependOnTheBlockSize) {
+    const std::vector<float> bursts = vorbel::test::noisyBursts(40000);
+    // White noise is a small share of the snare's band.
+    TriggerSettings snare = kTriggerPresets[kSnarePreset].settings;
+    snare.bandShareDb = Trigger::kBandShareOffDb;
+    TriggerSettings highPassOnly = plain();
+    highPassOnly.highPassHz = 1000.0f;
+    for (const TriggerSettings& settings : {plain(), highPassOnly, snare}) {
+        const auto whole = run(settings, bursts, static_cast<int32_t>(bursts.size()));
+        EXPECT_GE(noteOns(whole), 8u) << settings.highPassHz; // not a vacuous comparison
+        for (int32_t block : {1, 7, 64, 512}) {
+            EXPECT_EQ(run(settings, bursts, block), whole) << settings.highPassHz << ", " << block;
+        }
+    }
 }
 
 TEST(Trigger, ANoteChangedWhileSoundingEndsOnItsOwnNumberAndChannel) {
