@@ -1,0 +1,24 @@
+// The VST 2.x plug-in of vorbel's drum trigger: its identity and its device. The trigger drives no
+// MIDI device of its own; its notes reach the hardware through the host.
+#include "plugin/vst2_effect.h"
+#include "trigger_device/trigger_device.h"
+#include "trigger_device/trigger_identity.h"
+#include "vst/effect_factory.h"
+
+namespace {
+
+Device* createTrigger(MidiDevices&) {
+    return createTriggerDevice();
+}
+
+constexpr Vst2Device kTrigger = {
+    {kTriggerName, kTriggerVendor, kTriggerUniqueId, "vTrg", {}},
+    &createTrigger,
+    &destroyTriggerDevice,
+};
+
+} // namespace
+
+AudioEffect* createEffect(vst::HostCallback host) {
+    return new Vst2Effect(host, kTrigger, systemMidiPlatform());
+}
