@@ -1,5 +1,6 @@
 // The VST 2.x plug-in of vorbel's drum trigger: its identity and its device. The trigger drives no
 // MIDI device of its own; its notes reach the hardware through the host.
+#include "plugin/trigger_effect.h"
 #include "plugin/vst2_effect.h"
 #include "trigger_device/trigger_device.h"
 #include "trigger_device/trigger_identity.h"
@@ -19,6 +20,10 @@ constexpr Vst2Device kTrigger = {
 
 } // namespace
 
+AudioEffect* createTriggerEffect(vst::HostCallback host, MidiPlatform& midiPlatform) {
+    return new Vst2Effect(host, kTrigger, midiPlatform);
+}
+
 AudioEffect* createEffect(vst::HostCallback host) {
-    return new Vst2Effect(host, kTrigger, systemMidiPlatform());
+    return createTriggerEffect(host, systemMidiPlatform());
 }
