@@ -2,18 +2,15 @@
 // its defaults), on the same drum recording, at blocks of 512 and 64, in one run; the ratio of the
 // two is printed at the end. Timings are compared within the run only, never against a bound.
 //
-// LSP's plug-in is loaded from its file and driven through its exported entry, as a host drives
-// it. The trigger runs here as its engine under the float environment of the project's entry
-// points, with the kit preset; it is driven through its exported entry once its binding exists.
+// Both plug-ins are loaded from their files and driven through their exported entries, as a host
+// drives them: the built vorbel-trigger.so at its defaults, the kit preset.
 //
 // The recording is the held-out kit's rock loop of the drum corpus (VORBEL_DRUM_CORPUS, which the
 // test run writes into the build folder).
 #include "collecting_reporter.h"
 #include "loader/plugin_library.h"
 #include "support/drum_corpus.h"
-#include "trigger/trigger.h"
-#include "trigger/trigger_settings.h"
-#include "vst/float_environment.h"
+#include "vst/vst_abi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,37 +67,17 @@ private:
     size_t offset_ = 0;
 };
 
-class NoSink final : public MessageSink {
-public:
-    void send(const EngineMessage&) override { ++messages; }
-    void setOutputValue(float) override {}
-    uint64_t messages = 0;
-};
-
-void triggerEngine(benchmark::State& state, int32_t blockSize) {
-    const FloatEnvironmentGuard environment;
-    Trigger trigger;
-    trigger.setSampleRate(kSampleRate);
-    applySettings(kTriggerPresets[kKitPreset].settings, trigger);
-    NoSink sink;
-    Blocks blocks(blockSize);
-    for (auto _ : state) {
-        trigger.process(blocks.next(), blockSize, sink);
-    }
-    benchmark::DoNotOptimize(sink.messages);
-    state.SetItemsProcessed(state.iterations() * blockSize);
-}
-
-void lspTrigger(benchmark::State& state, int32_t blockSize) {
+// The plug-in of the library at `path`, opened, at the rate and block size, switched on.
+void pluginCost(benchmark::State& state, const char* path, int32_t blockSize) {
     std::string error;
-    const auto library = vorbel::PluginLibrary::open(kLspTrigger, error);
+    const auto library = vorbel::PluginLibrary::open(path, error);
     if (!library) {
-        state.SkipWithError((std::string(kLspTrigger) + ": " + error).c_str());
+        state.SkipWithError((std::string(path) + ": " + error).c_str());
         return;
     }
     vst::AEffect* effect = library->entry()(&quietHost);
     if (effect == nullptr) {
-        state.SkipWithError("trigger-midi-mono made no effect");
+        state.SkipWithError((std::string(path) + " made no effect").c_str());
         return;
     }
     effect->dispatcher(effect, vst::effOpen, 0, 0, nullptr, 0.0f);
@@ -136,10 +113,10 @@ int main(int argc, char** argv) {
     recording();
     for (int32_t blockSize : kBlockSizes) {
         const std::string size = std::to_string(blockSize);
-        benchmark::RegisterBenchmark(("vorbel_trigger_engine/" + size).c_str(), &triggerEngine,
-                                     blockSize);
-        benchmark::RegisterBenchmark(("lsp_trigger_midi_mono/" + size).c_str(), &lspTrigger,
-                                     blockSize);
+        benchmark::RegisterBenchmark(("vorbel_trigger/" + size).c_str(), &pluginCost,
+                                     VORBEL_TRIGGER_PLUGIN, blockSize);
+        benchmark::RegisterBenchmark(("lsp_trigger_midi_mono/" + size).c_str(), &pluginCost,
+                                     kLspTrigger, blockSize);
     }
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
@@ -147,7 +124,7 @@ int main(int argc, char** argv) {
     std::printf("\ncost of the trigger per sample against LSP's trigger-midi-mono:\n");
     for (int32_t blockSize : kBlockSizes) {
         const std::string size = std::to_string(blockSize);
-        const double ours = reporter.medianOf("vorbel_trigger_engine/" + size);
+        const double ours = reporter.medianOf("vorbel_trigger/" + size);
         const double theirs = reporter.medianOf("lsp_trigger_midi_mono/" + size);
         if (ours > 0.0 && theirs > 0.0) {
             std::printf("  block %4d: %.3f\n", blockSize, ours / theirs);

@@ -19,7 +19,7 @@ CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 fuzz_seconds=${VORBEL_FUZZ_SECONDS:-60}
-fuzz_targets=(fuzz_dispatcher fuzz_midi_input fuzz_lv2 fuzz_vst3 fuzz_trigger)
+fuzz_targets=(fuzz_dispatcher fuzz_midi_input fuzz_lv2 fuzz_vst3 fuzz_trigger fuzz_trigger_dispatcher)
 
 # A private wine prefix, made anew, so that nothing of the machine's own leaks into the tests.
 WINEPREFIX=$(mktemp -d /tmp/vorbel-wine.XXXXXX)

@@ -4,7 +4,7 @@
 // effect core.
 #pragma once
 
-#include "converter/midi_devices.h"
+#include "core/midi_devices.h"
 #include "converter/parameter.h"
 #include "core/table_device.h"
 #include "engine/engine.h"

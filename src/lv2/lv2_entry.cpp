@@ -1,6 +1,6 @@
-// The exported descriptor: the one plug-in of the bundle, its URI and the calls of its instances.
-#include "lv2/lv2_effect.h"
-#include "lv2/plugin_uri.h"
+// The exported descriptor: the one plug-in of the bundle (the device lv2Device() names), its URI
+// and the calls of its instances.
+#include "lv2/device_effect.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
@@ -10,8 +10,8 @@
 
 namespace {
 
-Lv2Effect& effectOf(LV2_Handle instance) {
-    return *static_cast<Lv2Effect*>(instance);
+Lv2DeviceEffect& effectOf(LV2_Handle instance) {
+    return *static_cast<Lv2DeviceEffect*>(instance);
 }
 
 const LV2_URID_Map* findMap(const LV2_Feature* const* features) {
@@ -28,10 +28,15 @@ const LV2_URID_Map* findMap(const LV2_Feature* const* features) {
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*,
                        const LV2_Feature* const* features) {
     const LV2_URID_Map* map = findMap(features);
-    if (map == nullptr || !Lv2Effect::acceptsSampleRate(sampleRate)) {
+    if (map == nullptr || !Lv2DeviceEffect::acceptsSampleRate(sampleRate)) {
         return nullptr;
     }
-    return new (std::nothrow) Lv2Effect(sampleRate, *map);
+    // No exception may cross into the host.
+    try {
+        return new Lv2DeviceEffect(sampleRate, *map, lv2Device());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void connectPort(LV2_Handle instance, uint32_t port, void* data) {
@@ -59,7 +64,7 @@ const void* extensionData(const char*) {
 }
 
 const LV2_Descriptor kDescriptor = {
-    kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData,
+    lv2Device().uri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData,
 };
 
 } // namespace

@@ -1,9 +1,5 @@
 #include "lv2/turtle.h"
 
-#include "converter/converter.h"
-#include "converter/preset_table.h"
-#include "lv2/plugin_uri.h"
-#include "lv2/port_layout.h"
 #include "parameters/parameter_mapping.h"
 #include "parameters/units.h"
 
@@ -16,9 +12,6 @@
 namespace lv2_turtle {
 
 namespace {
-
-using lv2_ports::Port;
-using lv2_ports::portOf;
 
 // The description's values of a fraction of the sample rate are written as such, with
 // lv2:sampleRate: in units of a sample rate of 1.
@@ -42,20 +35,8 @@ constexpr const char* kPrefixes = R"(@prefix atom: <http://lv2plug.in/ns/ext/ato
 
 )";
 
-std::string uri(const char* text) {
-    return std::string("<") + text + ">";
-}
-
-std::string presetUri(int program) {
-    return uri((kPresetUriPrefix + std::to_string(program)).c_str());
-}
-
-std::string presetName(int program) {
-    return "program " + std::to_string(program);
-}
-
-std::string presetUri(const Preset& preset) {
-    return uri((std::string(kNamedPresetUriPrefix) + preset.name).c_str());
+std::string uri(const std::string& text) {
+    return "<" + text + ">";
 }
 
 std::string quoted(const char* text) {
@@ -120,9 +101,8 @@ std::vector<ScalePoint> scalePointsOf(const ParameterDescription& row) {
 }
 
 std::string controlPort(const ParameterDescription& row) {
-    const auto parameter = parameterAt(row.index);
     std::string out = "    [\n        a lv2:InputPort, lv2:ControlPort ;\n";
-    out += "        lv2:index " + std::to_string(portOf(parameter)) + " ;\n";
+    out += "        lv2:index " + std::to_string(lv2_layout::controlPort(row.index)) + " ;\n";
     out += "        lv2:symbol \"" + std::string(row.symbol) + "\" ;\n";
     out += "        lv2:name " + quoted(row.name) + " ;\n";
     out += "        lv2:default " + controlText(row, row.hostDefault) + " ;\n";
@@ -168,38 +148,31 @@ std::string controlPort(const ParameterDescription& row) {
 }
 
 // The rows that have a control port.
-template <typename Visit> void forEachControl(Visit&& visit) {
-    for (int32_t i = 0; i < lv2_ports::kControlCount; ++i) {
-        visit(kConverterTable[static_cast<size_t>(i)].description);
+template <typename Visit>
+void forEachControl(const Lv2Device& device, ParameterTableView table, Visit&& visit) {
+    for (int32_t i = 0; i < device.controlCount; ++i) {
+        visit(table[i]);
     }
 }
 
 } // namespace
 
-std::string manifest(const std::string& binary) {
+std::string manifest(const Lv2Device& device, const std::string& binary,
+                     const std::string& description) {
     std::string out = kPrefixes;
-    out += uri(kPluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
-           "> ;\n    rdfs:seeAlso <vorbel.ttl> .\n";
-    std::vector<std::string> uris;
-    for (int program = 0; program < kPresetCount; ++program) {
-        uris.push_back(presetUri(program));
-    }
-    for (const Preset& preset : presetTable()) {
-        uris.push_back(presetUri(preset));
-    }
-    for (const std::string& preset : uris) {
-        out += "\n" + preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-               " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+    out += uri(device.uri) + "\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
+           "> ;\n    rdfs:seeAlso <" + description + "> .\n";
+    for (const Lv2Preset& preset : device.presets()) {
+        out += "\n" + uri(preset.uri) + "\n    a pset:Preset ;\n    lv2:appliesTo " +
+               uri(device.uri) + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
     return out;
 }
 
-std::string plugin() {
+std::string plugin(const Lv2Device& device, ParameterTableView table) {
     std::string out = kPrefixes;
-    out += uri(kPluginUri) + R"(
-    a lv2:Plugin, lv2:ConverterPlugin ;
-    doap:name "vorbel" ;
-    rdfs:comment "Follows the level of its audio input and turns it into MIDI messages." ;
+    out += uri(device.uri) + "\n    a lv2:Plugin, " + device.pluginClass + " ;\n    doap:name " +
+           quoted(device.name) + " ;\n    rdfs:comment " + quoted(device.comment) + R"( ;
     lv2:minorVersion 2 ;
     lv2:microVersion 0 ;
     lv2:requiredFeature urid:map ;
@@ -207,7 +180,7 @@ std::string plugin() {
     lv2:port [
         a lv2:InputPort, lv2:AudioPort ;
         lv2:index )" +
-           std::to_string(portOf(Port::audioInput)) +
+           std::to_string(lv2_layout::kAudioInput) +
            R"( ;
         lv2:symbol "input" ;
         lv2:name "input"
@@ -217,7 +190,7 @@ std::string plugin() {
         atom:supports midi:MidiEvent ;
         lv2:designation lv2:control ;
         lv2:index )" +
-           std::to_string(portOf(Port::midiInput)) +
+           std::to_string(lv2_layout::kMidiInput) +
            R"( ;
         lv2:symbol "midi_in" ;
         lv2:name "MIDI in"
@@ -229,51 +202,43 @@ std::string plugin() {
            std::to_string(kMidiOutputMinimumSize) +
            R"( ;
         lv2:index )" +
-           std::to_string(portOf(Port::midiOutput)) +
+           std::to_string(lv2_layout::kMidiOutput) +
            R"( ;
         lv2:symbol "midi_out" ;
         lv2:name "MIDI out"
     ])";
-    forEachControl([&](const ParameterDescription& row) { out += ",\n" + controlPort(row); });
-    out += R"(, [
+    forEachControl(device, table,
+                   [&](const ParameterDescription& row) { out += ",\n" + controlPort(row); });
+    if (device.outputIndex >= 0) {
+        out += R"(, [
         a lv2:OutputPort, lv2:ControlPort ;
         lv2:index )" +
-           std::to_string(portOf(Port::output)) +
-           R"( ;
+               std::to_string(lv2_layout::outputPort(device)) +
+               R"( ;
         lv2:symbol "output" ;
         lv2:name "output" ;
         lv2:minimum 0.0 ;
         lv2:maximum 1.0
-    ] .
-)";
+    ])";
+    }
+    out += " .\n";
     return out;
 }
 
-std::string presets() {
+std::string presets(const Lv2Device& device, ParameterTableView table) {
     std::string out = kPrefixes;
-    const auto add = [&](const std::string& presetUri, const std::string& label,
-                         const PresetHostValues& values) {
-        out += presetUri + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-               " ;\n    rdfs:label " + quoted(label.c_str()) + " ;\n    lv2:port ";
+    for (const Lv2Preset& preset : device.presets()) {
+        out += uri(preset.uri) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(device.uri) +
+               " ;\n    rdfs:label " + quoted(preset.label.c_str()) + " ;\n    lv2:port ";
         bool first = true;
-        forEachControl([&](const ParameterDescription& row) {
+        forEachControl(device, table, [&](const ParameterDescription& row) {
             out += first ? "[\n" : ", [\n";
             first = false;
-            const float value = values[static_cast<size_t>(row.index)];
+            const float value = preset.values[static_cast<size_t>(row.index)];
             out += "        lv2:symbol \"" + std::string(row.symbol) + "\" ;\n        pset:value " +
                    number(shortestPlain(row, value, kUnitSampleRate)) + "\n    ]";
         });
         out += " .\n\n";
-    };
-    PresetHostValues defaults{};
-    forEachControl([&](const ParameterDescription& row) {
-        defaults[static_cast<size_t>(row.index)] = row.hostDefault;
-    });
-    for (int program = 0; program < kPresetCount; ++program) {
-        add(presetUri(program), presetName(program), defaults);
-    }
-    for (const Preset& preset : presetTable()) {
-        add(presetUri(preset), preset.name, presetHostValues(preset).values);
     }
     return out;
 }

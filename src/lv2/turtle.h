@@ -1,19 +1,21 @@
-// The bundle's Turtle files, written from the parameter table and the port layout so that the
-// description can never disagree with the code.
+// A bundle's Turtle files, written from its device's parameter table and the port layout so that
+// the description can never disagree with the code.
 #pragma once
+
+#include "lv2/lv2_device.h"
+#include "parameters/parameter_description.h"
 
 #include <string>
 
 namespace lv2_turtle {
 
-// The 16 programs of the VST build, as presets with the same names.
-inline constexpr int kPresetCount = 16;
-
-// manifest.ttl: the plug-in, its binary (a file name inside the bundle) and its presets.
-std::string manifest(const std::string& binary);
-// vorbel.ttl: the plug-in and its ports.
-std::string plugin();
+// manifest.ttl: the plug-in, its binary and its description (file names inside the bundle) and
+// its presets.
+std::string manifest(const Lv2Device& device, const std::string& binary,
+                     const std::string& description);
+// The description: the plug-in and its ports.
+std::string plugin(const Lv2Device& device, ParameterTableView table);
 // presets.ttl: each preset's control values.
-std::string presets();
+std::string presets(const Lv2Device& device, ParameterTableView table);
 
 } // namespace lv2_turtle

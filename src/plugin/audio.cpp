@@ -1,8 +1,8 @@
-#include "plugin/uPlugin.h"
+#include "plugin/vst2_effect.h"
 
 #include <algorithm>
 
-void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
+void Vst2Effect::process(float** inputs, float**, int32_t sampleFrames) {
     // Input from the hardware port takes effect here, between blocks, and whatever it sends to
     // the host goes out from the audio call, where hosts accept events.
     drainInputQueue();
@@ -12,7 +12,7 @@ void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
     core_.process(inputs[0], sampleFrames, *this);
 }
 
-void APlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+void Vst2Effect::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     process(inputs, outputs, sampleFrames);
     // The host may hand the same buffer as input and output, so silence comes after reading.
     if (sampleFrames > 0 && outputs != nullptr && outputs[0] != nullptr) {
@@ -21,7 +21,7 @@ void APlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFr
 }
 
 // One host call per message, then the same bytes to the open output.
-void APlugin::send(const EngineMessage& message) {
+void Vst2Effect::send(const EngineMessage& message) {
     messageEvent_.midiData[0] = static_cast<char>(message.status);
     messageEvent_.midiData[1] = static_cast<char>(message.data1);
     messageEvent_.midiData[2] = static_cast<char>(message.data2);
@@ -33,9 +33,9 @@ void APlugin::send(const EngineMessage& message) {
 }
 
 // The core keeps the output value; a VST 2.x host reads it back as a parameter.
-void APlugin::setOutputValue(float) {}
+void Vst2Effect::setOutputValue(float) {}
 
-void APlugin::sendToPort(const vst::VstMidiEvent& event) {
+void Vst2Effect::sendToPort(const vst::VstMidiEvent& event) {
     if (midiPort_.outputEnabled()) {
         midiPort_.sendShortMessage(static_cast<uint8_t>(event.midiData[0]),
                                    static_cast<uint8_t>(event.midiData[1]),
@@ -45,7 +45,7 @@ void APlugin::sendToPort(const vst::VstMidiEvent& event) {
 
 // Parameter changes send this from host threads while the audio thread may send it too, so each
 // call builds its event on its own stack instead of sharing one record.
-void APlugin::sendAllNotesOff() {
+void Vst2Effect::sendAllNotesOff() {
     vst::VstMidiEvent event{};
     event.type = vst::kVstMidiType;
     event.byteSize = sizeof(vst::VstMidiEvent);

@@ -1,5 +1,5 @@
 #include "parameters/copy_text.h"
-#include "plugin/uPlugin.h"
+#include "plugin/vst2_effect.h"
 
 #include <array>
 #include <cstdio>
@@ -7,9 +7,6 @@
 #include <ctime>
 
 namespace {
-
-constexpr const char* kEffectName = "vorbel ^11-17-2003";
-constexpr const char* kVendorName = "Pemsik";
 
 constexpr std::array<const char*, 4> kCapabilities = {
     "receiveVstEvents",
@@ -42,40 +39,41 @@ uint32_t packDosDate(int year, int month, int day) {
            static_cast<uint32_t>(day) << 16;
 }
 
-float APlugin::getVu() {
+float Vst2Effect::getVu() {
     return 0.0f;
 }
 
-bool APlugin::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
+bool Vst2Effect::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
     if (index != 0) {
         return false;
     }
-    std::snprintf(properties->label, sizeof properties->label, "vRbl %d", index + 1);
+    std::snprintf(properties->label, sizeof properties->label, "%s %d", kind_.identity.pinLabel,
+                  index + 1);
     properties->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
     return true;
 }
 
-bool APlugin::getEffectName(char* name) {
-    copyText(name, kEffectName, kIdentityTextLimit);
+bool Vst2Effect::getEffectName(char* name) {
+    copyText(name, kind_.identity.name, kIdentityTextLimit);
     return true;
 }
 
-bool APlugin::getVendorString(char* text) {
-    copyText(text, kVendorName, kIdentityTextLimit);
+bool Vst2Effect::getVendorString(char* text) {
+    copyText(text, kind_.identity.vendor, kIdentityTextLimit);
     return true;
 }
 
-bool APlugin::getProductString(char* text) {
-    copyText(text, kEffectName, kIdentityTextLimit);
+bool Vst2Effect::getProductString(char* text) {
+    copyText(text, kind_.identity.name, kIdentityTextLimit);
     return true;
 }
 
-uint32_t APlugin::getVendorVersion() {
+uint32_t Vst2Effect::getVendorVersion() {
     const std::tm date = localDate();
     return packDosDate(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
 }
 
-int32_t APlugin::canDo(char* text) {
+int32_t Vst2Effect::canDo(char* text) {
     for (const char* capability : kCapabilities) {
         if (std::strcmp(text, capability) == 0) {
             return 1;

@@ -1,12 +1,10 @@
-#include "plugin/uPlugin.h"
-#include "vst/effect_factory.h"
+#include "plugin/vst2_effect.h"
 
-APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
-    : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
-    converter_.devices = this;
-    midiPort_.onInput = MidiInputHandler::bind<&APlugin::enqueueInputMessage>(*this);
+Vst2Effect::Vst2Effect(vst::HostCallback host, const Vst2Device& device, MidiPlatform& midiPlatform)
+    : Vst2DeviceInstance(device, *this), AudioEffectX(host, kProgramCount, device_.table().size()),
+      midiPort_(midiPlatform), core_(device_, *this, device_.table().size()) {
+    midiPort_.onInput = MidiInputHandler::bind<&Vst2Effect::enqueueInputMessage>(*this);
     suspend();
-    converter_.lfo.reseedRandom();
     hasVu(false);
     setNumInputs(1);
     setNumOutputs(1);
@@ -15,7 +13,7 @@ APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
     // replacing call writes silence after reading its input.
     canProcessReplacing(true);
     isSynth(false);
-    setUniqueID(kUniqueId);
+    setUniqueID(kind_.identity.uniqueId);
     messageEvent_.type = vst::kVstMidiType;
     messageEvent_.byteSize = sizeof(vst::VstMidiEvent);
     messageList_.numEvents = 1;
@@ -24,16 +22,12 @@ APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
     resume();
 }
 
-// The port and the oscillator go with the members, after every channel has been silenced.
-APlugin::~APlugin() {
+// The port and the device go with the members and bases, after every channel has been silenced.
+Vst2Effect::~Vst2Effect() {
     sendAllNotesOff();
 }
 
-void APlugin::resume() {
+void Vst2Effect::resume() {
     wantEvents(1);
     core_.resume();
-}
-
-AudioEffect* createEffect(vst::HostCallback host) {
-    return new APlugin(host);
 }

@@ -1,16 +1,16 @@
-// The converter's MIDI devices: the port this binding owns.
+// The MIDI devices that the device may drive: the port this binding owns.
 #include "parameters/copy_text.h"
-#include "plugin/uPlugin.h"
+#include "plugin/vst2_effect.h"
 
-uint32_t APlugin::count(DeviceSide side) const {
+uint32_t Vst2Effect::count(DeviceSide side) const {
     return side == DeviceSide::input ? midiPort_.inputDeviceCount() : midiPort_.outputDeviceCount();
 }
 
-uint32_t APlugin::selected(DeviceSide side) const {
+uint32_t Vst2Effect::selected(DeviceSide side) const {
     return side == DeviceSide::input ? midiPort_.inputDevice() : midiPort_.outputDevice();
 }
 
-void APlugin::select(DeviceSide side, uint32_t index) {
+void Vst2Effect::select(DeviceSide side, uint32_t index) {
     if (side == DeviceSide::input) {
         midiPort_.selectInputDevice(index);
     } else {
@@ -18,17 +18,17 @@ void APlugin::select(DeviceSide side, uint32_t index) {
     }
 }
 
-void APlugin::name(DeviceSide side, char* text, std::size_t size) const {
+void Vst2Effect::name(DeviceSide side, char* text, std::size_t size) const {
     const MidiDeviceName device =
         side == DeviceSide::input ? midiPort_.inputDeviceName() : midiPort_.outputDeviceName();
     copyText(text, device.characters.data(), static_cast<int32_t>(size - 1));
 }
 
-bool APlugin::enabled(DeviceSide side) const {
+bool Vst2Effect::enabled(DeviceSide side) const {
     return side == DeviceSide::input ? midiPort_.inputEnabled() : midiPort_.outputEnabled();
 }
 
-void APlugin::setEnabled(DeviceSide side, bool on) {
+void Vst2Effect::setEnabled(DeviceSide side, bool on) {
     if (side == DeviceSide::input) {
         midiPort_.setInputEnabled(on);
     } else {

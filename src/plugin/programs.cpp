@@ -1,24 +1,24 @@
 #include "parameters/copy_text.h"
-#include "plugin/uPlugin.h"
+#include "plugin/vst2_effect.h"
 
-void APlugin::setProgram(int32_t program) {
+void Vst2Effect::setProgram(int32_t program) {
     core_.setProgram(program);
 }
 
-int32_t APlugin::getProgram() {
+int32_t Vst2Effect::getProgram() {
     return core_.currentProgram();
 }
 
-void APlugin::setProgramName(char* name) {
+void Vst2Effect::setProgramName(char* name) {
     core_.setProgramName(name);
 }
 
-void APlugin::getProgramName(char* name) {
+void Vst2Effect::getProgramName(char* name) {
     copyText(name, core_.program(core_.currentProgram()).name,
              EffectCore::kProgramNameCapacity - 1);
 }
 
-bool APlugin::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+bool Vst2Effect::getProgramNameIndexed(int32_t, int32_t index, char* text) {
     if (index < 0 || index >= kProgramCount) {
         return false;
     }

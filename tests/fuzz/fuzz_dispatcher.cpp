@@ -4,10 +4,15 @@
 // answer is checked as a strict host checks it, and the effect is closed at the end of each run.
 //
 // The input is a sequence of steps: one byte chooses the step, the bytes after it are what the
-// step reads (see each step).
+// step reads (see each step). Built with VORBEL_FUZZ_TRIGGER, the effect is the drum trigger's,
+// behind the same binding (fuzz_trigger_dispatcher); otherwise the converter's.
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
+#if defined(VORBEL_FUZZ_TRIGGER)
+#include "plugin/trigger_effect.h"
+#else
 #include "plugin/uPlugin.h"
+#endif
 #include "torture/checking_host.h"
 #include "torture/host_checks.h"
 #include "torture/quiet_midi_platform.h"
@@ -92,12 +97,20 @@ void takeStep(FuzzInput& input, const EffectDriver& effect, torture::HostEventLi
     }
 }
 
+AudioEffect* fuzzedEffect(MidiPlatform& platform) {
+#if defined(VORBEL_FUZZ_TRIGGER)
+    return createTriggerEffect(&torture::checkingHost, platform);
+#else
+    return new APlugin(&torture::checkingHost, platform);
+#endif
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     torture::resetHostRecord();
     torture::QuietMidiPlatform platform;
-    EffectDriver effect((new APlugin(&torture::checkingHost, platform))->getAeffect());
+    EffectDriver effect(fuzzedEffect(platform)->getAeffect());
     torture::HostEventList events;
     FuzzInput input(data, size);
     while (!input.empty()) {

@@ -2,7 +2,8 @@
 # fixture (tests/midi_port/jack_server.sh): how they give up where the host cannot run, where the
 # plug-in's messages belong, and whether the host delivered them there. Sourced after setting
 # $tests, the tests folder; $work holds input.wav, $render is vorbel-render and $rate the sample
-# rate of input.wav and of the JACK server.
+# rate of input.wav and of the JACK server. With VORBEL_DEVICE=trigger the plug-in is the drum
+# trigger, whose library, bundles and vorbel-render's --device the caller names.
 
 . "$tests/support/unavailable.sh"
 
@@ -44,8 +45,8 @@ note_placement_expected() {
     for setting in $(echo "$settings_given" | tr , ' '); do
         set -- "$@" --raw "$setting"
     done
-    "$render" "$work/input.wav" --block 1 "$@" --dump -o "$work/render.mid" >"$work/render.txt" ||
-        return 1
+    "$render" "$work/input.wav" --block 1 --device "${VORBEL_DEVICE:-converter}" "$@" --dump \
+        -o "$work/render.mid" >"$work/render.txt" || return 1
     frames=$(soxi -s "$work/input.wav")
     counted_messages 2 <"$work/render.txt" | awk -v rate="$rate" -v frames="$frames" '{
         frame = int($1 * rate + 0.5)

@@ -8,6 +8,8 @@
 # the plug-in, chosen in jalv's console.
 #
 # Usage: jack_server.sh run STATE sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
+# With VORBEL_DEVICE=trigger the bundle is the drum trigger's: its note as a control, then its
+# kick preset.
 # The server runs at the example's rate, 44.1 kHz. Where jalv or JACK cannot run, the test is
 # unavailable (tests/support/unavailable.sh).
 
@@ -19,10 +21,20 @@ tests=$here/..
 examples=$tests/../examples
 . "$tests/host/real_host.sh"
 client=vorbel-jalv
-# Note mode with a silent oscillator, as host values for vorbel-render and in the units of the
-# LV2 controls for jalv.
-settings="2=1,26=0"
-controls="-c status_msg=4 -c lfo_amp=0"
+# The bundle is named as its plug-in's URI ends.
+uri=https://vorbel.invalid/lv2/$(basename "$bundle" .lv2)
+if [ "${VORBEL_DEVICE:-converter}" = trigger ]; then
+    # Note 40 (row 10, from 0 to 127) at the kit's settings; the kick preset sends note 36.
+    settings="10=0.31496063"
+    controls="-c note=40"
+    preset=kick preset_ready="note = 36.000000"
+else
+    # Note mode with a silent oscillator, as host values for vorbel-render and in the units of
+    # the LV2 controls for jalv; the level gate sends notes on channel 10.
+    settings="2=1,26=0"
+    controls="-c status_msg=4 -c lfo_amp=0"
+    preset=level-gate preset_ready="midi_channel = 10.000000"
+fi
 
 command -v jalv >/dev/null || unavailable "jalv is not installed (Debian package jalv)"
 command -v jack_lsp >/dev/null || unavailable "jack_lsp is not installed (Debian package jackd2)"
@@ -71,7 +83,7 @@ play_through_jalv() {
     rm -f "$work/commands" "$work/jalv.txt"
     mkfifo "$work/commands"
     # Line by line, so that what it prints shows while it runs.
-    stdbuf -oL jalv -n $client "$@" https://vorbel.invalid/lv2/vorbel <"$work/commands" \
+    stdbuf -oL jalv -n $client "$@" "$uri" <"$work/commands" \
         >"$work/jalv.log" 2>&1 &
     jalv_pid=$!
     exec 3>"$work/commands"
@@ -109,10 +121,10 @@ ready=
 # shellcheck disable=SC2086
 play_through_jalv "with controls" $controls
 
-# The level gate sends notes on channel 10, which jalv's controls show once the preset is on.
-# jalv applies a preset only after "presets" has loaded them.
-note_placement_expected "" --preset level-gate || exit 1
+# jalv's controls show the preset once it is on; jalv applies a preset only after "presets" has
+# loaded them.
+note_placement_expected "" --preset $preset || exit 1
 console="presets
-preset https://vorbel.invalid/lv2/vorbel/preset-level-gate"
-ready="midi_channel = 10.000000"
-play_through_jalv "with the preset level-gate"
+preset $uri/preset-$preset"
+ready=$preset_ready
+play_through_jalv "with the preset $preset"

@@ -16,14 +16,17 @@ namespace lv2_test {
 
 inline constexpr const char* kPluginUri = "https://vorbel.invalid/lv2/vorbel";
 
-// One lilv world with the bundle of the build folder, and nothing else, loaded.
+// One lilv world with a bundle of the build folder (the converter's unless told), and nothing else,
+// loaded.
 class LilvBundle {
 public:
-    LilvBundle() : world_(lilv_world_new()) {
-        LilvNode* bundle = lilv_new_file_uri(world_, nullptr, VORBEL_LV2_BUNDLE "/");
+    explicit LilvBundle(const std::string& folder = VORBEL_LV2_BUNDLE,
+                        const char* pluginUri = kPluginUri)
+        : world_(lilv_world_new()) {
+        LilvNode* bundle = lilv_new_file_uri(world_, nullptr, (folder + "/").c_str());
         lilv_world_load_bundle(world_, bundle);
         lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world_, kPluginUri);
+        LilvNode* uri = lilv_new_uri(world_, pluginUri);
         plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
         lilv_node_free(uri);
     }

@@ -31,6 +31,7 @@ TOOL = os.environ.get("VORBEL_RENDER", "")
 INFO_TOOL = os.environ.get("VORBEL_INFO", "")
 VERSION = os.environ.get("VORBEL_VERSION", "")
 PLUGIN = os.environ.get("VORBEL_PLUGIN", "")
+TRIGGER_PLUGIN = os.environ.get("VORBEL_TRIGGER_PLUGIN", "")
 FAKE_PLUGIN = os.environ.get("VORBEL_FAKE_PLUGIN", "")
 NO_ENTRY_LIBRARY = os.environ.get("VORBEL_NO_ENTRY_LIBRARY", "")
 EXAMPLE_RECORDING = os.environ.get("VORBEL_EXAMPLE_RECORDING", "")
@@ -938,9 +939,9 @@ def receiver_states(messages):
     return states
 
 
-class PresetTests(RenderTestCase):
-    """Each preset on a real drum recording: the hydrogen-drumkits pattern, or the bundled
-    example between stretches of silence where the kits are not installed."""
+class DrumRecordingCase(RenderTestCase):
+    """A real drum recording: the hydrogen-drumkits pattern, or the bundled example between
+    stretches of silence where the kits are not installed."""
 
     # A message on its hit's sample lies on the nearest tick of the file, which may come first.
     EARLY = 0.001
@@ -961,6 +962,10 @@ class PresetTests(RenderTestCase):
     @classmethod
     def tearDownClass(cls):
         cls.work.cleanup()
+
+
+class PresetTests(DrumRecordingCase):
+    """Each preset on the drum recording."""
 
     def messages(self, preset, *args):
         result = self.run_tool(self.recording, "-o", "out.mid", "--preset", preset, *args,
@@ -1109,6 +1114,50 @@ class PresetTests(RenderTestCase):
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertIn(f"preset {own}, line 3", lines[0])
         self.assertIn('no parameter "volume"', lines[0])
+        self.assertFalse(os.path.exists(self.path("out.mid")))
+
+
+class TriggerTests(DrumRecordingCase):
+    """--device trigger: the drum trigger's library, found next to the tool, with its own presets
+    and parameters, on the drum recording."""
+
+    # The kit's shortest interval: a hit's one note comes before another could.
+    ANSWER_WITHIN = 0.050
+
+    def note_ons(self, *args):
+        result = self.run_tool(self.recording, "-o", "out.mid", "--device", "trigger", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(os.path.basename(TRIGGER_PLUGIN), result.stdout)
+        _, messages, _ = read_back(self.path("out.mid"))
+        return [(t, m) for t, m in messages if m[0] & 0xF0 == 0x90 and m[2] > 0]
+
+    def test_lists_its_own_presets(self):
+        result = self.run_tool("--device", "trigger", "--list-presets")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        names = {line.split()[0] for line in result.stdout.splitlines()[1:]}
+        self.assertEqual(names, {"kit", "kick", "snare", "closed-hat", "open-hat", "high-tom",
+                                 "low-tom"})
+
+    def test_the_kit_preset_answers_every_hit_on_its_sample(self):
+        notes = self.note_ons("--preset", "kit")
+        self.assertEqual({m[:2] for _, m in notes}, {(0x99, 38)})
+        # The detector's latency and extra notes are its own tests' matter (tests/trigger); here
+        # every hit through the tool gets its one note.
+        times = [time for time, _ in notes]
+        for onset, drums in self.hits:
+            answers = [t for t in times if onset - self.EARLY <= t < onset + self.ANSWER_WITHIN]
+            self.assertEqual(len(answers), 1, f"the hit at {onset:.3f} s ({drums}): {times}")
+
+    def test_a_setting_of_its_own_table_changes_the_preset(self):
+        notes = self.note_ons("--preset", "kick", "--set", "note=35")
+        self.assertGreater(len(notes), 0)
+        self.assertEqual({m[:2] for _, m in notes}, {(0x99, 35)})
+
+    def test_refuses_a_parameter_of_the_converter(self):
+        result = self.run_tool(self.recording, "-o", "out.mid", "--device", "trigger", "--set",
+                               "resolution=1")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('no parameter "resolution"', result.stderr)
         self.assertFalse(os.path.exists(self.path("out.mid")))
 
 

@@ -116,6 +116,11 @@ const AcceptedCase kAccepted[] = {
          o.preset = "drum-notes";
      }},
     {{"--list-presets"}, [](RenderOptions& o) { o.listPresets = true; }},
+    {{"--device", "trigger", "--list-presets"},
+     [](RenderOptions& o) {
+         o.device = "trigger";
+         o.listPresets = true;
+     }},
     {{"a.wav", "--dump", "--raw", "status msg=0.5", "--set", "midi input device="},
      [](RenderOptions& o) {
          o.inputs = {"a.wav"};
@@ -175,6 +180,7 @@ const RefusedCase kRefused[] = {
     {{"a.wav", "--ppq", "32768"}, "--ppq 32768"},
     {{"a.wav", "b.wav", "-j", "0"}, "-j 0"},
     {{"a.wav", "--frobnicate"}, "unknown option --frobnicate (try --help)"},
+    {{"a.wav", "--device", "drums"}, "--device drums: expected one of converter, trigger"},
     {{"a.wav", "--prest", "x"}, "unknown option --prest; did you mean \"--preset\"? (try --help)"},
     {{"a.wav", "--Thin"}, "unknown option --Thin; did you mean \"--thin\"?"},
     {{"a.wav", "-x"}, "unknown option -x"},

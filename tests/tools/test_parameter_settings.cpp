@@ -1,4 +1,5 @@
 #include "render/parameter_settings.h"
+#include "render/render_device.h"
 #include "render/render_error.h"
 
 #include "test_text.h"
@@ -166,6 +167,26 @@ TEST(QuotedList, ShortensLongListsAroundAnEllipsis) {
     for (const auto& [texts, expected] : cases) {
         EXPECT_EQ(quotedList(texts), expected);
     }
+}
+
+} // namespace
+} // namespace vorbel::render
+
+namespace vorbel::render {
+namespace {
+
+// The trigger's settings come from its own table: its symbols and names, in its units.
+TEST(ResolveSetting, ReadsTheTriggersSettingsFromItsTable) {
+    const ParameterTableView table = renderDevice("trigger").table();
+    const ResolvedSetting note = resolveSetting(parseSetting("note=36", false), table, 44100);
+    EXPECT_EQ(note.index, 10);
+    EXPECT_FLOAT_EQ(note.value, 36.0f / 127.0f);
+    // -72 to 0 dB: -36 dB is halfway.
+    const ResolvedSetting detect =
+        resolveSetting(parseSetting("detect level=-36 dB", false), table, 44100);
+    EXPECT_EQ(detect.index, 3);
+    EXPECT_FLOAT_EQ(detect.value, 0.5f);
+    EXPECT_THROW(resolveSetting(parseSetting("resolution=0.25", true), table, 44100), UsageError);
 }
 
 } // namespace

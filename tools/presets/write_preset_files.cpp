@@ -5,10 +5,14 @@
 // folder. The VST 2.x identifier and version come from the built library itself, as a host would
 // see them; the VST 3 class and its state from the VST 3 binding itself. Run at build time.
 //
-// Usage: vorbel-preset-files PLUG-IN-LIBRARY FOLDER VST3-FOLDER
+// With --trigger instead of VST3-FOLDER, the same of the drum trigger's presets, from the
+// trigger's library, in vorbel-trigger.fxb.
+//
+// Usage: vorbel-preset-files PLUG-IN-LIBRARY FOLDER (VST3-FOLDER | --trigger)
 #include "converter/converter.h"
 #include "converter/preset_table.h"
 #include "loader/plugin_host.h"
+#include "trigger_device/trigger_device.h"
 #include "vst/program_file.h"
 #include "vst3/preset_file.h"
 #include "vst3/vst3_effect.h"
@@ -81,13 +85,50 @@ std::string vst3PresetFolder(const std::string& below, const Vst3Identity& ident
     return folder.string();
 }
 
+// The trigger's presets: each a note for every hit, every parameter of its table.
+bool writeTriggerPresets(const vst::AEffect& effect, const std::string& folder) {
+    const TriggerDevice device;
+    const ParameterTableView table = device.table();
+    if (effect.numParams != table.size()) {
+        std::fprintf(stderr, "%s: the trigger's library has %d parameters, its table %d\n",
+                     kProgramName, effect.numParams, table.size());
+        return false;
+    }
+    // The rows map no rate of their own; any sample rate gives the same values.
+    constexpr double kSampleRate = 44100.0;
+    std::vector<vst::ProgramFile> bank;
+    bool written = true;
+    for (const TriggerPreset& preset : kTriggerPresets) {
+        const std::string name(preset.name);
+        const auto values = presetHostValues(preset.settings, kSampleRate);
+        bank.push_back({effect.uniqueID, effect.version, name, {values.begin(), values.end()}});
+        std::string text = "# note " + std::to_string(preset.settings.note) + " on channel " +
+                           std::to_string(preset.settings.channel + 1) + " for every hit (" + name +
+                           ")\n";
+        text += "# From the trigger's presets: every parameter as the plug-in's own number 0..1,\n"
+                "# as its .fxp holds them.\n";
+        for (int32_t index = 0; index < table.size(); ++index) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%.9g", static_cast<double>(values[index]));
+            text += std::string("--raw ") + table[index].name + "=" + value + "\n";
+        }
+        written = written &&
+                  writeFile(folder + "/" + name + ".fxp", vst::programFileBytes(bank.back())) &&
+                  writeFile(folder + "/" + name + ".preset", text);
+    }
+    return written && writeFile(folder + "/vorbel-trigger.fxb",
+                                vst::bankFileBytes(effect.uniqueID, effect.version, bank));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUG-IN-LIBRARY FOLDER VST3-FOLDER\n", kProgramName);
+        std::fprintf(stderr, "usage: %s PLUG-IN-LIBRARY FOLDER (VST3-FOLDER | --trigger)\n",
+                     kProgramName);
         return 2;
     }
+    const bool trigger = std::string(argv[3]) == "--trigger";
     std::string error;
     const auto library = vorbel::PluginLibrary::open(argv[1], error);
     vorbel::PluginHost host;
@@ -96,6 +137,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgramName, argv[1],
                      error.empty() ? "gives no effect" : error.c_str());
         return 1;
+    }
+    if (trigger) {
+        const bool written = writeTriggerPresets(*effect, argv[2]);
+        host.close();
+        return written ? 0 : 1;
     }
     if (effect->numParams != kParameterCount) {
         std::fprintf(stderr, "%s: %s has %d parameters, the preset table's plug-in %d\n",

@@ -83,6 +83,8 @@ const KnownOption kOptions[] = {
     {"--output", "-o", true, [](RenderOptions& o, std::string_view v) { o.output = v; }},
     {"--plot", "", true, [](RenderOptions& o, std::string_view v) { o.plot = v; }},
     {"--plugin", "", true, [](RenderOptions& o, std::string_view v) { o.plugin = v; }},
+    {"--device", "", true,
+     [](RenderOptions& o, std::string_view v) { o.device = renderDevice(v).name; }},
     {"--program", "", true, setProgram},
     {"--output-folder", "-d", true,
      [](RenderOptions& o, std::string_view v) { o.outputFolder = v; }},
@@ -301,8 +303,10 @@ Input:
   --block N               samples per processing block (default )") +
            std::to_string(kDefaultBlockSize) + R"(); every message keeps
                           the sample it was produced at, whatever the block
-  --plugin PATH           the plug-in library (default: vorbel.so next to this program or in
-                          the folder above)
+  --device NAME           converter (default) or trigger, vorbel's drum trigger: the plug-in
+                          whose parameters --set, --raw and --preset take
+  --plugin PATH           the plug-in library (default: the device's, vorbel.so or
+                          vorbel-trigger.so, next to this program or in the folder above)
 
 Times: )" + kMessageTiming +
            R"(.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/parameter_settings.h"
+#include "render/render_device.h"
 
 #include <optional>
 #include <span>
@@ -46,6 +47,8 @@ struct RenderOptions {
     std::string outputFolder;
     std::string plot;
     std::string plugin;
+    // --device: which of vorbel's devices converts (render/render_device.h).
+    std::string device = kDefaultDevice;
     std::optional<int> program;
     // --preset: a preset's name or its file, applied after the program and before the settings.
     std::string preset;

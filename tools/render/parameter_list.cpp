@@ -10,20 +10,20 @@
 
 namespace vorbel::render {
 
-namespace {
-
-bool hasTable(const ParameterAccess& parameters) {
-    bool same = parameters.parameterCount() == kParameterCount;
-    for (int i = 0; same && i < kParameterCount; ++i) {
-        same =
-            parameters.parameterName(i) == kConverterTable[static_cast<size_t>(i)].description.name;
+bool hasTable(const ParameterAccess& parameters, ParameterTableView table) {
+    bool same = parameters.parameterCount() == table.size();
+    for (int i = 0; same && i < table.size(); ++i) {
+        same = parameters.parameterName(i) == table[i].name;
     }
     return same;
 }
 
-} // namespace
-
 void printParameterList(std::FILE* out, const ParameterAccess& parameters, double sampleRate) {
+    printParameterList(out, parameters, converterTable(), sampleRate);
+}
+
+void printParameterList(std::FILE* out, const ParameterAccess& parameters, ParameterTableView table,
+                        double sampleRate) {
     struct Row {
         std::string symbol;
         std::string name;
@@ -32,15 +32,14 @@ void printParameterList(std::FILE* out, const ParameterAccess& parameters, doubl
         std::string display;
         std::string label;
     };
-    const bool vorbel = hasTable(parameters);
+    const bool vorbel = hasTable(parameters, table);
     std::vector<Row> rows;
     std::array<size_t, 4> widths = {6, 4, 7, 7}; // symbol, name, setting, display
     for (int i = 0; i < parameters.parameterCount(); ++i) {
         Row row{"-", parameters.parameterName(i),    parameters.parameterValue(i),
                 "-", parameters.parameterDisplay(i), parameters.parameterLabel(i)};
         if (vorbel) {
-            const ParameterDescription& description =
-                kConverterTable[static_cast<size_t>(i)].description;
+            const ParameterDescription& description = table[i];
             row.symbol = description.symbol;
             row.setting =
                 writtenText(description, shortestPlain(description, row.value, sampleRate));

@@ -1,6 +1,7 @@
 // --list: the parameters as a host's generic editor shows them and as a setting writes them.
 #pragma once
 
+#include "parameters/parameter_description.h"
 #include "render/parameter_access.h"
 
 #include <cstdio>
@@ -12,5 +13,11 @@ namespace vorbel::render {
 // --set takes it back, display text and label. The symbol and the setting come from vorbel's
 // table, "-" for a plug-in that is not vorbel.
 void printParameterList(std::FILE* out, const ParameterAccess& parameters, double sampleRate);
+// The same with the symbols and settings of another device's table.
+void printParameterList(std::FILE* out, const ParameterAccess& parameters, ParameterTableView table,
+                        double sampleRate);
+
+// Whether the plug-in's parameters are the table's, by count and name.
+bool hasTable(const ParameterAccess& parameters, ParameterTableView table);
 
 } // namespace vorbel::render

@@ -73,8 +73,12 @@ std::string settingOrigin(const ParameterSetting& setting) {
 }
 
 ResolvedSetting resolveSetting(const ParameterSetting& setting, double sampleRate) {
+    return resolveSetting(setting, converterTable(), sampleRate);
+}
+
+ResolvedSetting resolveSetting(const ParameterSetting& setting, ParameterTableView table,
+                               double sampleRate) {
     const std::string origin = settingOrigin(setting);
-    const ParameterTableView table = converterTable();
     const FoundParameter found = findParameter(table, setting.name);
     if (found.index < 0) {
         throw UsageError(origin + ": " + found.error + " (vorbel-render --list names them all)");

@@ -10,6 +10,8 @@
 // wherever it is written.
 #pragma once
 
+#include "parameters/parameter_description.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,9 @@ struct ResolvedSetting {
 // depends on). Throws UsageError naming the setting and what is allowed when the table has no
 // such parameter or the value is not one of it.
 ResolvedSetting resolveSetting(const ParameterSetting& setting, double sampleRate);
+// The same from another device's table.
+ResolvedSetting resolveSetting(const ParameterSetting& setting, ParameterTableView table,
+                               double sampleRate);
 
 // The text without the blanks around it.
 std::string trimmed(std::string_view text);

@@ -6,18 +6,16 @@
 
 namespace vorbel::render {
 
-std::string findPluginNextTo(const std::filesystem::path& executable) {
+std::string findPluginNextTo(const std::filesystem::path& executable, const std::string& fileName) {
     const std::filesystem::path folder = executable.parent_path();
-    const std::filesystem::path candidates[] = {folder / kPluginFileName,
-                                                folder.parent_path() / kPluginFileName};
+    const std::filesystem::path candidates[] = {folder / fileName, folder.parent_path() / fileName};
     for (const std::filesystem::path& candidate : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
             return candidate.string();
         }
     }
-    throw RenderError(std::string(kPluginFileName) + ": not found in " +
-                      candidates[0].parent_path().string() + " or " +
+    throw RenderError(fileName + ": not found in " + candidates[0].parent_path().string() + " or " +
                       candidates[1].parent_path().string() + "; give its path with --plugin");
 }
 

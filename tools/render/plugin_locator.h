@@ -10,7 +10,8 @@ namespace vorbel::render {
 inline constexpr const char* kPluginFileName = "vorbel.so";
 
 // Throws RenderError naming the places it looked in when neither holds the library.
-std::string findPluginNextTo(const std::filesystem::path& executable);
+std::string findPluginNextTo(const std::filesystem::path& executable,
+                             const std::string& fileName = kPluginFileName);
 
 // The running program's own file.
 std::filesystem::path runningExecutable();

@@ -56,8 +56,9 @@ std::string firstComment(std::string_view text) {
 
 } // namespace
 
-std::filesystem::path presetFolderFor(const std::filesystem::path& executable) {
-    return executable.parent_path().parent_path() / "share" / "vorbel" / "presets";
+std::filesystem::path presetFolderFor(const std::filesystem::path& executable,
+                                      const std::string& device) {
+    return executable.parent_path().parent_path() / "share" / "vorbel" / device;
 }
 
 std::vector<PresetInfo> findPresets(const std::filesystem::path& folder) {

@@ -23,7 +23,9 @@ struct PresetInfo {
     std::filesystem::path file;
 };
 
-std::filesystem::path presetFolderFor(const std::filesystem::path& executable);
+// The converter's presets, or those of the device whose folder in share/vorbel is `device`.
+std::filesystem::path presetFolderFor(const std::filesystem::path& executable,
+                                      const std::string& device = "presets");
 
 // The presets in the folder by name; none when it does not exist.
 std::vector<PresetInfo> findPresets(const std::filesystem::path& folder);

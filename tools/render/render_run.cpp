@@ -169,10 +169,11 @@ struct Sinks {
     std::optional<MessageThinner> thinner;
 };
 
-void printList(std::FILE* out, const PluginSession& session, int sampleRate, bool withInput) {
+void printList(std::FILE* out, const PluginSession& session, const RenderOptions& options,
+               int sampleRate, bool withInput) {
     std::fprintf(out, "program %s at %d Hz%s\n", programText(session).c_str(), sampleRate,
                  withInput ? "" : " (no input given)");
-    printParameterList(out, session, sampleRate);
+    printParameterList(out, session, renderDevice(options.device).table(), sampleRate);
 }
 
 // The title of the plot: the input, the channel heard, and what the plug-in sent.
@@ -226,7 +227,7 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
 
     const bool renders = outputs.midi || outputs.plot || sinks.dump;
     if (detailed && options.list) {
-        printList(conversion.report, session, sampleRate, true);
+        printList(conversion.report, session, conversion.options, sampleRate, true);
         if (!renders) {
             checkListWritten(conversion.report);
             return {};
@@ -323,7 +324,8 @@ void checkSettings(const Conversion& conversion) {
 }
 
 int listOnly(const Conversion& conversion) {
-    printList(conversion.report, *sessionWithSettings(conversion), kListingSampleRate, false);
+    printList(conversion.report, *sessionWithSettings(conversion), conversion.options,
+              kListingSampleRate, false);
     checkListWritten(conversion.report);
     return 0;
 }
@@ -349,7 +351,8 @@ void printPresets(const std::filesystem::path& folder) {
 RenderOptions withPreset(const RenderOptions& options, const std::filesystem::path& executable) {
     RenderOptions effective = options;
     if (!options.preset.empty()) {
-        PresetSettings preset = readPreset(options.preset, presetFolderFor(executable));
+        PresetSettings preset = readPreset(
+            options.preset, presetFolderFor(executable, renderDevice(options.device).presetFolder));
         effective.settings = std::move(preset.settings);
         effective.presetEffectId = preset.effectId;
         effective.settings.insert(effective.settings.end(), options.settings.begin(),
@@ -383,7 +386,7 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
         return 0;
     }
     if (parsed.listPresets) {
-        printPresets(presetFolderFor(executable));
+        printPresets(presetFolderFor(executable, renderDevice(parsed.device).presetFolder));
         if (parsed.inputs.empty() && !parsed.list) {
             checkListWritten(stdout);
             return 0;
@@ -399,7 +402,11 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
     std::FILE* report =
         options.output == kStandardStream || options.plot == kStandardStream ? stderr : stdout;
     const Conversion conversion{
-        options, options.plugin.empty() ? findPluginNextTo(executable) : options.plugin, report};
+        options,
+        options.plugin.empty()
+            ? findPluginNextTo(executable, renderDevice(options.device).pluginFileName)
+            : options.plugin,
+        report};
     if (options.inputs.empty()) {
         return listOnly(conversion);
     }

@@ -1,6 +1,6 @@
 #include "render/session_settings.h"
 
-#include "converter/converter.h"
+#include "render/parameter_list.h"
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
 #include "vst/program_file.h"
@@ -9,16 +9,12 @@ namespace vorbel::render {
 
 namespace {
 
-// The settings are read from vorbel's own table, so they are only meant for a library that has
-// that table.
-void checkIsVorbel(const PluginSession& session) {
-    bool same = session.parameterCount() == kParameterCount;
-    for (int i = 0; same && i < kParameterCount; ++i) {
-        same = session.parameterName(i) == kConverterTable[static_cast<size_t>(i)].description.name;
-    }
-    if (!same) {
-        throw UsageError("--set and --raw take vorbel's parameters, and " + session.libraryPath() +
-                         " has others");
+// The settings are read from the device's own table, so they are only meant for a library that
+// has that table.
+void checkIsDevice(const PluginSession& session, const RenderDevice& device) {
+    if (!hasTable(session, device.table())) {
+        throw UsageError("--set and --raw take the parameters of " + std::string(device.title) +
+                         ", and " + session.libraryPath() + " has others");
     }
 }
 
@@ -38,12 +34,13 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
         }
         session.selectProgram(*options.program);
     }
+    const RenderDevice& device = renderDevice(options.device);
     std::vector<ResolvedSetting> resolved;
     for (const ParameterSetting& setting : options.settings) {
-        resolved.push_back(resolveSetting(setting, session.sampleRate()));
+        resolved.push_back(resolveSetting(setting, device.table(), session.sampleRate()));
     }
     if (!resolved.empty()) {
-        checkIsVorbel(session);
+        checkIsDevice(session, device);
     }
     std::vector<int> indices;
     for (const ResolvedSetting& setting : resolved) {

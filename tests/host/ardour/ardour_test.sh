@@ -13,6 +13,8 @@
 # (name.vst3) the VST 3 build, both with the same settings in the units that their controls show.
 # The VST build, through vorbel-render, still says where the messages belong.
 # VORBEL_ARDOUR_MODE picks the messages: "note" (the default), "controller", "program" or "pitch".
+# With VORBEL_DEVICE=trigger, PLUGIN and BUNDLE are the drum trigger's, which sends its notes at
+# the kit preset's settings, on note 40.
 # With VORBEL_ARDOUR_PRESET naming one of the presets that come with the plug-in, Ardour loads
 # that preset instead of the settings (a VST 3 build's from the .vstpreset files beside its bundle),
 # and vorbel-render converts with the same preset.
@@ -33,32 +35,36 @@ for version in 8 7; do
 done
 vst_scanner=/usr/lib/$ardour/ardour-vst-scanner
 vst3_scanner=/usr/lib/$ardour/ardour-vst3-scanner
-case ${VORBEL_ARDOUR_MODE:-note} in
-note)
+case ${VORBEL_DEVICE:-converter}-${VORBEL_ARDOUR_MODE:-note} in
+trigger-note)
+    # The note, row 10, from 0 to 127.
+    settings="10=0.31496063" plain_settings="10=40" message_pattern='^[89][0-9A-F]$'
+    ;;
+converter-note)
     # Note mode with a silent oscillator: a note goes out on the first sample after a change of
     # the envelope's note, so the messages follow the audio alone, however long the plug-in ran
     # before. In the units that LV2 controls and VST 3 plain values show (Ardour sets both so):
     # status msg 4 is "note", lfo amp 0 %.
     settings="2=1,26=0" plain_settings="2=4,26=0" message_pattern='^[89][0-9A-F]$'
     ;;
-controller)
+converter-controller)
     # Controller mode with a message on every sample, which follows the audio alone too; only the
     # messages that change the value are compared, each where it changes. As plain values the
     # resolution is in messages per second, its upper bound a message on every sample.
     settings="3=1,26=0" plain_settings="3=192000,26=0" message_pattern='^B[0-9A-F]$'
     changes_only=1
     ;;
-program)
+converter-program)
     # The same with program changes (status msg 1) and the pitch wheel (3).
     settings="2=0.25,3=1,26=0" plain_settings="2=1,3=192000,26=0" message_pattern='^C[0-9A-F]$'
     changes_only=1
     ;;
-pitch)
+converter-pitch)
     settings="2=0.75,3=1,26=0" plain_settings="2=3,3=192000,26=0" message_pattern='^E[0-9A-F]$'
     changes_only=1
     ;;
 *)
-    echo "FAILED: no such mode: $VORBEL_ARDOUR_MODE"
+    echo "FAILED: no such mode: $VORBEL_ARDOUR_MODE of ${VORBEL_DEVICE:-converter}"
     exit 1
     ;;
 esac
@@ -83,7 +89,9 @@ export HOME XDG_CONFIG_HOME XDG_CACHE_HOME LXVST_PATH
 case $bundle in
 *.lv2)
     LV2_PATH=$(dirname "$bundle")
-    VORBEL_FORMAT=LV2 VORBEL_PLUGIN=https://vorbel.invalid/lv2/vorbel host_settings=$plain_settings
+    # The bundle is named as its plug-in's URI ends.
+    VORBEL_FORMAT=LV2 VORBEL_PLUGIN=https://vorbel.invalid/lv2/$(basename "$bundle" .lv2)
+    host_settings=$plain_settings
     scanned=
     ;;
 *.vst3)

@@ -1,5 +1,6 @@
-// The hardware MIDI devices as the converter's parameters drive them. The VST 2.x binding gives
-// the converter its port; a binding whose host routes MIDI itself gives none.
+// The hardware MIDI devices that a binding may give its device, for the device's parameters to
+// drive (the converter's do). The VST 2.x binding gives its port; a binding whose host routes MIDI
+// itself gives none.
 #pragma once
 
 #include <cstddef>

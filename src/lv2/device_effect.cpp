@@ -1,4 +1,4 @@
-#include "lv2/lv2_effect.h"
+#include "lv2/device_effect.h"
 
 #include "parameters/parameter_mapping.h"
 
@@ -10,9 +10,6 @@
 #include <cmath>
 #include <cstring>
 
-using lv2_ports::Port;
-using lv2_ports::portOf;
-
 namespace {
 
 LV2_URID map(const LV2_URID_Map& map, const char* uri) {
@@ -21,53 +18,55 @@ LV2_URID map(const LV2_URID_Map& map, const char* uri) {
 
 } // namespace
 
-Lv2Effect::Lv2Effect(double sampleRate, const LV2_URID_Map& urids) : sampleRate_(sampleRate) {
+Lv2DeviceEffect::Lv2DeviceEffect(double sampleRate, const LV2_URID_Map& urids,
+                                 const Lv2Device& device)
+    : Lv2DeviceInstance(device), sampleRate_(sampleRate),
+      core_(device_, *this, device.controlCount) {
     urids_.sequence = map(urids, LV2_ATOM__Sequence);
     urids_.frameTime = map(urids, LV2_ATOM__frameTime);
     urids_.midiEvent = map(urids, LV2_MIDI__MidiEvent);
-    converter_.lfo.reseedRandom();
     // The first program's values, applied as the VST build does when it is made.
     core_.start();
 }
 
-bool Lv2Effect::acceptsSampleRate(double sampleRate) {
+bool Lv2DeviceEffect::acceptsSampleRate(double sampleRate) {
     return std::isfinite(sampleRate) && sampleRate > 0.0;
 }
 
-void Lv2Effect::connectPort(uint32_t port, void* data) {
+void Lv2DeviceEffect::connectPort(uint32_t port, void* data) {
+    using namespace lv2_layout;
     switch (port) {
-    case portOf(Port::audioInput):
+    case kAudioInput:
         audioInput_ = static_cast<const float*>(data);
         return;
-    case portOf(Port::midiInput):
+    case kMidiInput:
         midiInput_ = static_cast<const LV2_Atom_Sequence*>(data);
         return;
-    case portOf(Port::midiOutput):
+    case kMidiOutput:
         midiOutput_ = static_cast<LV2_Atom_Sequence*>(data);
         return;
-    case portOf(Port::output):
-        output_ = static_cast<float*>(data);
-        return;
     default:
-        if (port >= portOf(Port::firstParameter) && port < portOf(Port::output)) {
-            controls_[port - portOf(Port::firstParameter)] = static_cast<const float*>(data);
+        if (port >= kFirstControl && port < outputPort(kind_)) {
+            controls_[port - kFirstControl] = static_cast<const float*>(data);
+        } else if (port == outputPort(kind_) && kind_.outputIndex >= 0) {
+            output_ = static_cast<float*>(data);
         }
         return;
     }
 }
 
-// Every value applied again, as on the VST build's resume: the oscillator's phase runs on.
-void Lv2Effect::activate() {
+// Every value applied again, as on the VST build's resume: the engine runs on.
+void Lv2DeviceEffect::activate() {
     core_.resume();
 }
 
 // The host may not run the plug-in again before it is activated anew, so the notes end with the
 // first block after that.
-void Lv2Effect::deactivate() {
+void Lv2DeviceEffect::deactivate() {
     notesOffPending_ = true;
 }
 
-void Lv2Effect::run(uint32_t frames) {
+void Lv2DeviceEffect::run(uint32_t frames) {
     writer_.begin(midiOutput_, urids_);
     blockFrames_ = frames;
     if (notesOffPending_ && frames > 0) {
@@ -84,12 +83,12 @@ void Lv2Effect::run(uint32_t frames) {
     writer_.end();
     blockFrames_ = 0;
     if (output_ != nullptr) {
-        *output_ = core_.getParameter(indexOf(Parameter::output));
+        *output_ = core_.getParameter(kind_.outputIndex);
     }
 }
 
-void Lv2Effect::takeHostControls() {
-    for (int32_t i = 0; i < lv2_ports::kControlCount; ++i) {
+void Lv2DeviceEffect::takeHostControls() {
+    for (int32_t i = 0; i < kind_.controlCount; ++i) {
         if (controls_[i] == nullptr) {
             continue;
         }
@@ -104,12 +103,12 @@ void Lv2Effect::takeHostControls() {
     }
 }
 
-double Lv2Effect::sampleRate() const {
+double Lv2DeviceEffect::sampleRate() const {
     return static_cast<float>(sampleRate_);
 }
 
 // Only a block with a frame can carry the messages; until then they wait.
-void Lv2Effect::sendAllNotesOff() {
+void Lv2DeviceEffect::sendAllNotesOff() {
     if (writer_.open() && blockFrames_ > 0) {
         writeAllNotesOff();
     } else {
@@ -117,7 +116,7 @@ void Lv2Effect::sendAllNotesOff() {
     }
 }
 
-void Lv2Effect::writeAllNotesOff() {
+void Lv2DeviceEffect::writeAllNotesOff() {
     notesOffPending_ = false;
     for (int32_t channel = 0; channel < kMidiChannelCount; ++channel) {
         const EngineMessage message = allNotesOffMessage(channel);
@@ -127,7 +126,7 @@ void Lv2Effect::writeAllNotesOff() {
     }
 }
 
-void Lv2Effect::send(const EngineMessage& message) {
+void Lv2DeviceEffect::send(const EngineMessage& message) {
     if (!writer_.append(message.frameOffset, message.status, message.data1, message.data2)) {
         ++droppedMessages_;
     }
