@@ -52,8 +52,11 @@ stop_server() {
     fi
 }
 
-if ! command -v jackd >/dev/null 2>&1 || ! command -v jack_wait >/dev/null 2>&1; then
-    VORBEL_JACK_STATUS="jackd or jack_wait is not installed (Debian package jackd2)"
+if ! command -v jackd >/dev/null 2>&1; then
+    VORBEL_JACK_STATUS="jackd is not installed (Debian package jackd2)"
+    export VORBEL_JACK_STATUS
+elif ! command -v jack_wait >/dev/null 2>&1; then
+    VORBEL_JACK_STATUS="jack_wait is not installed (Debian package jack-example-tools; jackd2 up to Debian 12)"
     export VORBEL_JACK_STATUS
 else
     start_server

@@ -8,8 +8,11 @@ namespace vorbel::render {
 
 std::string findPluginNextTo(const std::filesystem::path& executable) {
     const std::filesystem::path folder = executable.parent_path();
+    // Beside the tool, the build folder above tools/, and the installed layout, where the tool is
+    // in bin/ and the plug-in in lib/vst/ of the same prefix.
     const std::filesystem::path candidates[] = {folder / kPluginFileName,
-                                                folder.parent_path() / kPluginFileName};
+                                                folder.parent_path() / kPluginFileName,
+                                                folder.parent_path() / "lib/vst" / kPluginFileName};
     for (const std::filesystem::path& candidate : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
@@ -17,8 +20,9 @@ std::string findPluginNextTo(const std::filesystem::path& executable) {
         }
     }
     throw RenderError(std::string(kPluginFileName) + ": not found in " +
-                      candidates[0].parent_path().string() + " or " +
-                      candidates[1].parent_path().string() + "; give its path with --plugin");
+                      candidates[0].parent_path().string() + ", " +
+                      candidates[1].parent_path().string() + " or " +
+                      candidates[2].parent_path().string() + "; give its path with --plugin");
 }
 
 std::filesystem::path runningExecutable() {

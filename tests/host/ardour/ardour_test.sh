@@ -1,5 +1,5 @@
 #!/bin/sh
-# The plug-in in a real host: Ardour 7, headless, on the JACK server that with_jack.sh started
+# The plug-in in a real host: Ardour (7 or 8), headless, on the JACK server that with_jack.sh started
 # (in sync mode, so that each cycle waits for every client). The bundled example, after a
 # quarter second of silence, plays through the plug-in on an audio track whose MIDI output feeds
 # a MIDI track; a JACK client records the MIDI outputs of both tracks. Every note message that
@@ -20,7 +20,6 @@ lv2_bundle=${4:+$(readlink -f "$4")}
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$here/../..
 examples=$tests/../examples
-scanner=/usr/lib/ardour7/ardour-vst-scanner
 # Note mode with a silent oscillator: a note goes out on the first sample after a change of the
 # envelope's note, so the messages follow the audio alone, however long the plug-in ran before.
 settings="2=1,26=0"
@@ -29,8 +28,16 @@ lv2_settings="2=4,26=0"
 
 . "$tests/host/real_host.sh"
 
-command -v ardour7-lua >/dev/null && [ -x "$scanner" ] ||
-    unavailable "Ardour 7 is not installed (Debian package ardour)"
+# Debian 12 has Ardour 7, Debian 13 Ardour 8; each names its tools and folder by its version.
+ardour_lua= scanner=
+for version in 8 7; do
+    if command -v "ardour$version-lua" >/dev/null && [ -x "/usr/lib/ardour$version/ardour-vst-scanner" ]; then
+        ardour_lua=ardour$version-lua ardour_libraries=/usr/lib/ardour$version
+        scanner=$ardour_libraries/ardour-vst-scanner
+        break
+    fi
+done
+[ -n "$ardour_lua" ] || unavailable "Ardour 7 or 8 is not installed (Debian package ardour)"
 command -v sox >/dev/null || unavailable "sox is not installed (Debian package sox)"
 [ "$VORBEL_JACK_STATUS" = running ] || unavailable "no JACK server: $VORBEL_JACK_STATUS"
 
@@ -62,7 +69,7 @@ note_placement_expected "$settings" || exit 1
 # The Lua tool loads only the VST plug-ins that the scanner, run as the GUI runs it, put into the
 # cache; LV2 bundles it reads itself. The scanner is a host that loads the plug-in, here where no
 # JACK server of the name it is given runs: all it prints are its own tagged lines.
-if [ -z "$lv2_bundle" ] && ! JACK_DEFAULT_SERVER=vorbel-no-such-server-$$ LD_LIBRARY_PATH=/usr/lib/ardour7 \
+if [ -z "$lv2_bundle" ] && ! JACK_DEFAULT_SERVER=vorbel-no-such-server-$$ LD_LIBRARY_PATH=$ardour_libraries \
     timeout 60 "$scanner" -f "$plugin" >"$work/scan.txt" 2>&1; then
     echo "FAILED: Ardour's scanner refused the plug-in:"
     cat "$work/scan.txt"
@@ -76,7 +83,7 @@ fi
 
 VORBEL_SESSION=$work/session VORBEL_RATE=$rate VORBEL_SETTINGS=$host_settings \
 VORBEL_PLAY="'$play_record' '$work/input.wav' '$work/ardour.txt' '%s' '%s' '%s'" \
-    timeout -k 10 120 ardour7-lua "$here/insert_plugin.lua" >"$work/lua.txt" 2>&1
+    timeout -k 10 120 "$ardour_lua" "$here/insert_plugin.lua" >"$work/lua.txt" 2>&1
 status=$?
 grep -E '^(plug-in|strict|ERROR)' "$work/lua.txt"
 if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
