@@ -31,6 +31,8 @@ lv2-dev                      example  the LV2 build's headers, and the schemas i
 liblilv-dev                  example  the LV2 build's tests load the bundle as hosts do
 sox                          example  makes the example recording
 help2man                     example  the tools' manual pages, made from their --help
+dpkg-dev                     example  dpkg-shlibdeps works out the Debian package's dependencies
+file                         example  CPack tells the package's programs and libraries by it
 jackd2                       all      the private JACK server of the MIDI port and host tests
 jack-example-tools|jackd2    all      jack_wait, jack_lsp and jack_connect (in jackd2 up to Debian 12)
 ardour                       all      the plug-in in a real host (Ardour 7 or 8 headless)
@@ -48,8 +50,6 @@ dpf-plugins-vst              all      a plug-in we did not write, for the host t
 time                         all      the render benchmark measures memory
 locales-all                  all      a locale with a decimal comma for the value text tests
 hydrogen-drumkits            all      real drum samples for the presets' tests
-dpkg-dev                     all      dpkg-shlibdeps works out the Debian package's dependencies
-file                         all      CPack tells the package's programs and libraries by it
 TABLE
 )
 

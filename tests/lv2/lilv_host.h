@@ -16,16 +16,23 @@ namespace lv2_test {
 
 inline constexpr const char* kPluginUri = "https://vorbel.invalid/lv2/vorbel";
 
-// One lilv world with the bundle of the build folder, and nothing else, loaded.
+// One lilv world with the plug-in in it: by default the bundle of the build folder and nothing
+// else; with AllInstalled every bundle a host finds, in the folders of LV2_PATH or, where that is
+// not set, lilv's own (~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2).
 class LilvBundle {
 public:
+    struct AllInstalled {};
+#ifdef VORBEL_LV2_BUNDLE
     LilvBundle() : world_(lilv_world_new()) {
         LilvNode* bundle = lilv_new_file_uri(world_, nullptr, VORBEL_LV2_BUNDLE "/");
         lilv_world_load_bundle(world_, bundle);
         lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world_, kPluginUri);
-        plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
-        lilv_node_free(uri);
+        findPlugin();
+    }
+#endif
+    explicit LilvBundle(AllInstalled) : world_(lilv_world_new()) {
+        lilv_world_load_all(world_);
+        findPlugin();
     }
     ~LilvBundle() { lilv_world_free(world_); }
     LilvBundle(const LilvBundle&) = delete;
@@ -51,6 +58,12 @@ public:
     }
 
 private:
+    void findPlugin() {
+        LilvNode* uri = lilv_new_uri(world_, kPluginUri);
+        plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
+        lilv_node_free(uri);
+    }
+
     LilvWorld* world_;
     const LilvPlugin* plugin_ = nullptr;
 };
