@@ -67,5 +67,10 @@ if(TARGET vorbel_lv2_module)
 endif()
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+if(WIN32)
+    # The Windows zip's top folder (cmake/WindowsZip.cmake).
+    install(FILES README.md LICENSE cmake/windows/INSTALL.txt DESTINATION .
+            COMPONENT zip-documents EXCLUDE_FROM_ALL)
+endif()
 
 include(cmake/Package.cmake)

@@ -28,8 +28,9 @@ set -euo pipefail
 
 readme_order=(scripts/run-example.sh scripts/test.sh)
 reverse_order=(scripts/test.sh scripts/run-example.sh)
-# The README's package line, after the commands above.
+# The README's package line and the Windows zip, after the commands above.
 package_step='cmake --build build/linux -j "$(nproc)" --target package'
+windows_zip_step='scripts/make-windows-zip.sh && python3 -m zipfile -l build/vorbel-*-windows.zip'
 usage="usage: $0 [bookworm|trixie]... [--keep] [--at-once] [--cpus N] [--only readme|opposite|package]"
 
 # The part that runs in a mount namespace of its own: whatever is mounted for the chroot
@@ -102,7 +103,7 @@ inside() {
             grep -x 'library         /usr/lib/vst/vorbel.so' info.txt && head -n 5 info.txt" || true
         run_step "lv2ls lists the installed bundle" "cd /root && apt-get install -y -qq lilv-utils >/dev/null &&
             lv2ls | tee lv2ls.txt && grep -qx 'https://vorbel.invalid/lv2/vorbel' lv2ls.txt &&
-            lv2info https://vorbel.invalid/lv2/vorbel | grep -E '^ *(Name|Bundle|Binary):'" || true
+            lv2info https://vorbel.invalid/lv2/vorbel | grep -E '^[[:space:]]*(Name|Bundle|Binary):'" || true
         run_step "the manual pages, the README and the licence are installed" "
             dpkg -L vorbel | grep -E 'man1/vorbel-(render|info)\.1\.gz|doc/vorbel/(README\.md|LICENSE|copyright)$' &&
             test \$(dpkg -L vorbel | grep -cE 'man1/vorbel-(render|info)\.1\.gz|doc/vorbel/(README\.md|LICENSE|copyright)$') -eq 5" || true
@@ -261,6 +262,7 @@ main() {
                 printf '%s\n' "${readme_order[@]}"
             fi
             echo "$package_step"
+            [ "$only" = package ] || echo "$windows_zip_step"
             ;;
         opposite) printf '%s\n' "${reverse_order[@]}" ;;
         esac

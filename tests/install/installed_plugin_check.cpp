@@ -1,7 +1,7 @@
 // A host for an installed plug-in, the way each format's hosts find and run it: the VST 2.x
 // library through the host loader from the file a host scans, the LV2 bundle through lilv from
 // the folders on LV2_PATH (lilv's own list when it is not set). Each instance runs one block of a
-// loud tone at a message on every sample and must send a controller on every sample.
+// loud tone at a message on every sample and must send its controller on every sample.
 //
 // Usage: installed_plugin_check vst LIBRARY
 //        installed_plugin_check lv2 BUNDLE-FOLDER   (the folder lilv must find the plug-in in)
@@ -23,7 +23,9 @@ constexpr uint32_t kBlock = 512;
 constexpr double kSampleRate = 48000.0;
 // The LV2 build's resolution that stands for every sample.
 constexpr float kEverySampleLv2 = 192000.0f;
+// Program 0 sends controller 0 on channel 1 (and, switching on, all-notes-off on every channel).
 constexpr uint8_t kControllerOnChannel1 = 0xB0;
+constexpr uint8_t kDefaultController = 0;
 
 std::vector<float> loudTone() {
     std::vector<float> block(kBlock);
@@ -41,7 +43,9 @@ int fail(const std::string& where, const std::string& reason) {
 template <typename Messages> int judge(const std::string& where, const Messages& messages) {
     size_t controllers = 0;
     for (const auto& message : messages) {
-        controllers += message.bytes[0] == kControllerOnChannel1 ? 1 : 0;
+        const bool level =
+            message.bytes[0] == kControllerOnChannel1 && message.bytes[1] == kDefaultController;
+        controllers += level ? 1 : 0;
     }
     if (controllers != kBlock) {
         return fail(where, "one block sent " + std::to_string(controllers) + " controllers, not " +

@@ -34,12 +34,18 @@ public:
         lilv_world_load_all(world_);
         findPlugin();
     }
-    ~LilvBundle() { lilv_world_free(world_); }
+    ~LilvBundle() {
+        lilv_world_free(world_);
+    }
     LilvBundle(const LilvBundle&) = delete;
     LilvBundle& operator=(const LilvBundle&) = delete;
 
-    LilvWorld* world() const { return world_; }
-    const LilvPlugin* plugin() const { return plugin_; }
+    LilvWorld* world() const {
+        return world_;
+    }
+    const LilvPlugin* plugin() const {
+        return plugin_;
+    }
 
     // A node that frees itself.
     struct Node {
@@ -50,7 +56,9 @@ public:
         Node& operator=(const Node&) = delete;
         operator const LilvNode*() const { return node; }
     };
-    Node uri(const char* text) const { return Node(lilv_new_uri(world_, text)); }
+    Node uri(const char* text) const {
+        return Node(lilv_new_uri(world_, text));
+    }
 
     const LilvPort* port(const char* symbol) const {
         Node node(lilv_new_string(world_, symbol));

@@ -35,10 +35,9 @@ TEST_F(PluginLocatorTest, NamesEveryPlaceWhenNoneHasIt) {
         findPluginNextTo(tool());
         ADD_FAILURE() << "found a plug-in";
     } catch (const RenderError& error) {
-        EXPECT_EQ(std::string(error.what()), "vorbel.so: not found in " + (folder / "tools") +
-                                                 ", " + folder.path().string() + " or " +
-                                                 (folder / "lib/vst") +
-                                                 "; give its path with --plugin");
+        EXPECT_EQ(std::string(error.what()),
+                  "vorbel.so: not found in " + (folder / "tools") + ", " + folder.path().string() +
+                      " or " + (folder / "lib/vst") + "; give its path with --plugin");
     }
 }
 

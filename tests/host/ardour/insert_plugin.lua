@@ -54,7 +54,7 @@ end
 if not found then
 	fail("Ardour lists no %s plug-in %s, only: %s", format, env("VORBEL_PLUGIN"), table.concat(listed, " "))
 end
-print(string.format("plug-in: %s, audio in %d, MIDI out %d", found.name,
+print(string.format("plug-in: %s by %s, audio in %d, MIDI out %d", found.name, found.creator,
 	found.n_inputs:n_audio(), found.n_outputs:n_midi()))
 
 -- A new track as the GUI makes it: strict I/O on.
