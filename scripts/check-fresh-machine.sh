@@ -100,10 +100,11 @@ inside() {
             vorbel-render --preset drum-notes drum-loop.wav -o drum-loop.mid &&
             test -s drum-loop.mid && vorbel-render --version && ls -l drum-loop.mid" || true
         run_step "vorbel-info loads the plug-in from /usr/lib/vst" "cd /root && vorbel-info >info.txt &&
-            grep -x 'library         /usr/lib/vst/vorbel.so' info.txt && head -n 5 info.txt" || true
-        run_step "lv2ls lists the installed bundle" "cd /root && apt-get install -y -qq lilv-utils >/dev/null &&
+            grep -qx 'library         /usr/lib/vst/vorbel.so' info.txt && head -n 5 info.txt" || true
+        run_step "lv2ls lists the installed bundle" "cd /root &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lilv-utils >/dev/null &&
             lv2ls | tee lv2ls.txt && grep -qx 'https://vorbel.invalid/lv2/vorbel' lv2ls.txt &&
-            lv2info https://vorbel.invalid/lv2/vorbel | grep -E '^[[:space:]]*(Name|Bundle|Binary):'" || true
+            lv2info https://vorbel.invalid/lv2/vorbel | grep -E '^[[:space:]](Name|Bundle|Binary):'" || true
         run_step "the manual pages, the README and the licence are installed" "
             dpkg -L vorbel | grep -E 'man1/vorbel-(render|info)\.1\.gz|doc/vorbel/(README\.md|LICENSE|copyright)$' &&
             test \$(dpkg -L vorbel | grep -cE 'man1/vorbel-(render|info)\.1\.gz|doc/vorbel/(README\.md|LICENSE|copyright)$') -eq 5" || true
