@@ -11,14 +11,18 @@
 # The batch's files are hard links to it, so they cost no disk and all come from the page cache
 # alike.
 #
-# Usage: bench/batch_benchmark.sh [BUILD_FOLDER [FILES [WORKERS]]]
-#        (defaults: build/linux, 16, the number of cores)
+# Given a BASELINE_FOLDER (another build, of an earlier version, say), the same batch runs with
+# its vorbel-render as well, in the same run, and the batch's time is set against it.
+#
+# Usage: bench/batch_benchmark.sh [BUILD_FOLDER [FILES [WORKERS [BASELINE_FOLDER]]]]
+#        (defaults: build/linux, 16, the number of cores, none)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/linux}
 files=${2:-16}
 workers=${3:-$(nproc)}
+baseline=${4:-}
 tool=$build/tools/vorbel-render
 
 # shellcheck source=bench/render_tool_common.sh
@@ -42,6 +46,11 @@ read -r one_seconds one_peak < <(measure "$tool" "$work/hour.wav" -o "$work/one.
 read -r batch_seconds batch_peak < <(measure "$tool" "$work"/batch/*.wav -d "$work/midi" \
     -j "$workers")
 total=$(grep -E "^total" "$work/stdout")
+if [ -n "$baseline" ]; then
+    rm -rf "$work/midi" && mkdir "$work/midi"
+    read -r baseline_seconds _ < <(measure "$baseline/tools/vorbel-render" "$work"/batch/*.wav \
+        -d "$work/midi" -j "$workers")
+fi
 
 echo
 megabytes() {
@@ -62,3 +71,8 @@ awk -v b="$batch_seconds" -v o="$one_seconds" -v f="$files" -v w="$workers" 'BEG
         rounds, lanes, b / (o * rounds)
 }'
 echo "$total"
+if [ -n "$baseline" ]; then
+    awk -v b="$batch_seconds" -v s="$baseline_seconds" -v f="$baseline" 'BEGIN {
+        printf "baseline       %.2f s with %s; the batch takes %.3f times that\n", s, f, b / s
+    }'
+fi

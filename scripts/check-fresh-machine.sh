@@ -76,13 +76,13 @@ inside() {
         local start=$SECONDS
         if in_system "$command" >"$log" 2>&1; then result=passed; else result=FAILED; failed=1; fi
         printf '%s: %s %s in %d s (log %s)\n' "$name" "$label" "$result" $((SECONDS - start)) "$log"
-        # The test command's verdict for each preset, with the skipped tests and the JACK test
+        # The test command's verdict for each preset, with the skipped tests and the JACK tests
         # in it; of anything else, its last lines.
         {
             if grep -q '^=== ' "$log"; then
                 awk '/^=== / { preset = $2 }
                      /^=== .* (passed|FAILED)/ || /^failed:/ { print; next }
-                     /\*\*\*Skipped|^SKIPPED: |: midi_port_jack_loopback / {
+                     /\*\*\*Skipped|^SKIPPED: |: RtMidiOverJack\./ {
                          sub(/^ */, ""); print "  " preset ": " $0 }' "$log"
             fi
             if [ $result = FAILED ] || ! grep -q '^=== ' "$log"; then

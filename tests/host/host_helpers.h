@@ -123,7 +123,7 @@ public:
         return std::exchange(fed_, {}).size();
     }
 
-    PluginHost host;
+    RecordingHost host;
 
 private:
     int64_t processed_ = 0;

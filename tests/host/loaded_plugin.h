@@ -1,7 +1,7 @@
 // A fresh instance of the built plug-in, loaded from its library file as a host loads it.
 #pragma once
 
-#include "loader/plugin_host.h"
+#include "support/recording_host.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
         effect()->setParameter(effect(), index, value);
     }
 
-    PluginHost host;
+    RecordingHost host;
 };
 
 } // namespace vorbel::test

@@ -1,8 +1,8 @@
-# Shared by the tests that run a build in a real host (Ardour, jalv) on the JACK server that
-# with_jack.sh started: how they give up where the host cannot run, where the plug-in's messages
-# belong, and whether the host delivered them there. Sourced after setting $tests, the tests
-# folder; $work holds input.wav, $render is vorbel-render and $rate the sample rate of input.wav
-# and of the JACK server.
+# Shared by the tests that run a build in a real host (Ardour, jalv) on the JACK server of a
+# fixture (tests/midi_port/jack_server.sh): how they give up where the host cannot run, where the
+# plug-in's messages belong, and whether the host delivered them there. Sourced after setting
+# $tests, the tests folder; $work holds input.wav, $render is vorbel-render and $rate the sample
+# rate of input.wav and of the JACK server.
 
 . "$tests/support/unavailable.sh"
 

@@ -165,30 +165,30 @@ TEST(ConversionInBlocks, EveryMessageLandsOnItsSampleWhateverTheBlockSize) {
         SCOPED_TRACE(blockSize);
         PluginInstance controllerMode;
         ASSERT_TRUE(controllerMode.opened());
-        controllerMode.set(3, 0.995f);
+        controllerMode.set(indexOf(Parameter::resolution), 0.995f);
         EXPECT_EQ(controllerMode.feed(input, blockSize), controllers);
 
         PluginInstance noteMode;
         ASSERT_TRUE(noteMode.opened());
-        noteMode.set(2, 1.0f);
-        noteMode.set(3, 0.9999f);
+        noteMode.set(indexOf(Parameter::statusMode), 1.0f); // note mode
+        noteMode.set(indexOf(Parameter::resolution), 0.9999f);
         EXPECT_EQ(noteMode.feed(input, blockSize), notes);
     }
 }
 
 // All-notes-off that a host request or closing sends leaves outside any block: at 0.
 TEST_F(Conversion, EventsSentOutsideTheAudioCallCarryNoOffset) {
-    plugin.set(3, 1.0f);
+    plugin.set(indexOf(Parameter::resolution), 1.0f);
     plugin.feed(steady(0.5f, 512), 512);
     plugin.host.clearRecords();
 
-    plugin.set(1, 0.5f);
-    // A channel change from the host's MIDI: controller 1 on channel 1.
+    plugin.set(indexOf(Parameter::midiChannel), 0.5f);
+    // A channel change from the host's MIDI: the MIDI channel's controller, on channel 1.
     vst::VstMidiEvent channelChange{};
     channelChange.type = vst::kVstMidiType;
     channelChange.byteSize = sizeof channelChange;
-    channelChange.midiData[0] = static_cast<char>(0xB0);
-    channelChange.midiData[1] = 1;
+    channelChange.midiData[0] = static_cast<char>(kControlChange);
+    channelChange.midiData[1] = static_cast<char>(indexOf(Parameter::midiChannel));
     vst::VstEvents list{};
     list.numEvents = 1;
     list.events[0] = reinterpret_cast<vst::VstEvent*>(&channelChange);

@@ -8,7 +8,7 @@ namespace {
 constexpr int32_t kExpectedUniqueId = 'V' + ('R' << 8) + ('B' << 16) + ('L' << 24);
 
 TEST(Entry, HostThatAnswersVersionZeroGetsNoEffect) {
-    PluginHost refusingHost(0);
+    RecordingHost refusingHost(0);
     EXPECT_EQ(refusingHost.open(builtLibrary().entry()), nullptr);
     const auto calls = refusingHost.calls();
     ASSERT_EQ(calls.size(), 1u) << "nothing may be created after the version answer 0";

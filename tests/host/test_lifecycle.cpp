@@ -39,7 +39,7 @@ std::vector<float> readBackAll(const PluginInstance& instance) {
 }
 
 TEST(Construction, VersionFirstThenTwoApplicationsAroundOneRequestForMidi) {
-    PluginHost host;
+    RecordingHost host;
     ASSERT_NE(host.open(builtLibrary().entry()), nullptr);
 
     // Program 0 is applied by its selection and again by the resume that asks for MIDI.

@@ -76,7 +76,9 @@ int runVst(const std::string& file) {
     float* inputs[] = {input.data()};
     float* outputs[] = {output.data()};
     effect->processReplacing(effect, inputs, outputs, kBlock);
-    const int status = judge(file + " (VST 2.x)", host.midi());
+    std::vector<vorbel::ReceivedMidi> received;
+    host.takeMidi([&](const vorbel::ReceivedMidi& midi) { received.push_back(midi); });
+    const int status = judge(file + " (VST 2.x)", received);
     host.close();
     return status;
 }

@@ -1,11 +1,11 @@
 #!/bin/sh
 # The LV2 build live, as the README runs it: Debian's jalv hosts it as a JACK client on the JACK
-# server that with_jack.sh started (in sync mode, so that each cycle waits for every client). A
+# server of the jack_sync fixture (in sync mode, so that each cycle waits for every client). A
 # JACK client plays the bundled example, after a quarter second of silence, into jalv's audio
 # input and records its MIDI output. Every note message that vorbel-render places on a sample for
 # the same file and settings must arrive, in the same order, within one sample of that place.
 #
-# Usage: with_jack.sh sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
+# Usage: jack_server.sh run STATE sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
 # The server runs at the example's rate, 44.1 kHz. Where jalv or JACK cannot run, the test is
 # unavailable (tests/support/unavailable.sh).
 

@@ -1,15 +1,16 @@
-// The RtMidi platform against a real JACK server (started by with_jack.sh). A second client plays
-// the MIDI device: its ports show up among the port's devices, and messages travel both ways.
+// The RtMidi platform against a real JACK server, the one the jack fixture started
+// (jack_server.sh). A second client plays the MIDI device: its ports show up among the port's
+// devices, and messages travel both ways.
 //
 // JACK puts a new connection into effect at a later process cycle and drops what is sent before
 // then, so each test first sends active sensing (0xFE) until one arrives. Active sensing is
 // counted apart from the other messages, which are kept in order; what arrived before, from an
 // earlier test's connection, is forgotten then.
 //
-// The peer clients are made once for all tests, and closed one at a time after the graph has
-// settled. libjack's notification thread walks a client's port list to recompute latencies after
-// any change to the graph, unguarded against a port of that client being unregistered meanwhile:
-// closing a peer right after another client left crashed now and then.
+// The peer clients are made once for the tests of a process, and closed one at a time after the
+// graph has settled. libjack's notification thread walks a client's port list to recompute
+// latencies after any change to the graph, unguarded against a port of that client being
+// unregistered meanwhile: closing a peer right after another client left crashed now and then.
 #include "midi_port/midi_io.h"
 #include "midi_port/midi_platform_rtmidi.h"
 #include "support/unavailable.h"
@@ -19,11 +20,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,6 +40,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto arrivalLimit = std::chrono::seconds(5);
 constexpr unsigned char activeSensing = 0xFE;
+
+// A line the JACK fixture left in its state folder; empty when the fixture did not run.
+std::string jackFixture(const char* file) {
+    std::ifstream in(std::string(VORBEL_JACK_STATE) + "/" + file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
 
 // Filled on another thread.
 template <typename Message> class Arrivals {
@@ -99,13 +111,16 @@ struct ReceivedAtPeer : Arrivals<Bytes> {
 class RtMidiOverJack : public testing::Test {
 protected:
     void SetUp() override {
-        const char* status = std::getenv("VORBEL_JACK_STATUS");
-        if (status == nullptr) {
-            VORBEL_UNAVAILABLE("no JACK server: run through with_jack.sh");
+        const std::string status = jackFixture("status");
+        if (status.empty()) {
+            VORBEL_UNAVAILABLE("no JACK server: the jack fixture did not run (run the test "
+                               "through ctest)");
         }
-        if (std::string_view(status) != "running") {
-            VORBEL_UNAVAILABLE(std::string("no JACK server: ") + status);
+        if (status != "running") {
+            VORBEL_UNAVAILABLE("no JACK server: " + status);
         }
+        // Before any client exists: libjack reads it when a client opens.
+        setenv("JACK_DEFAULT_SERVER", jackFixture("server").c_str(), 1);
         if (!peers) {
             peers = std::make_unique<Peers>();
         }
@@ -140,6 +155,16 @@ protected:
     bool inputConnected() {
         const Bytes sensing{activeSensing};
         return received.connectedThrough([&] { peers->output.sendMessage(&sensing); });
+    }
+
+    // What the server said is the first thing to read when a JACK test fails.
+    void TearDown() override {
+        if (HasFailure()) {
+            std::ifstream log(std::string(VORBEL_JACK_STATE) + "/jackd.log");
+            std::ostringstream said;
+            said << log.rdbuf();
+            std::fprintf(stderr, "--- jackd said:\n%s", said.str().c_str());
+        }
     }
 
     static void TearDownTestSuite() { peers.reset(); }

@@ -1,7 +1,7 @@
 // Parameters 30 to 33 select and switch the MIDI devices. The effect runs on a fake platform with
 // named devices, driven through its record by a recording host, so that both what the platform is
 // asked to do and what the host receives can be seen in order.
-#include "loader/plugin_host.h"
+#include "support/recording_host.h"
 #include "midi_port/fake_midi_platform.h"
 #include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
@@ -58,7 +58,7 @@ public:
     }
 
     FakeMidiPlatform platform;
-    vorbel::PluginHost host;
+    vorbel::RecordingHost host;
 };
 
 class DeviceParameters : public testing::Test {

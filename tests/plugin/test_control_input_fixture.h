@@ -3,7 +3,7 @@
 // short messages at the hardware input.
 #pragma once
 
-#include "loader/plugin_host.h"
+#include "support/recording_host.h"
 #include "midi_port/fake_midi_platform.h"
 #include "midi_port/short_message.h"
 #include "parameters/parameter.h"
@@ -87,7 +87,7 @@ public:
     }
 
     FakeMidiPlatform& platform() { return platform_; }
-    vorbel::PluginHost& host() { return host_; }
+    vorbel::RecordingHost& host() { return host_; }
     vst::AEffect* effect() const { return host_.effect(); }
     APlugin& plugin() const {
         return *static_cast<APlugin*>(static_cast<AudioEffect*>(effect()->object));
@@ -135,7 +135,7 @@ public:
 
 private:
     FakeMidiPlatform platform_{{"In A", "In B"}, {"Out A", "Out B"}};
-    vorbel::PluginHost host_;
+    vorbel::RecordingHost host_;
 };
 
 enum class Road { hostEvents, inputPort };

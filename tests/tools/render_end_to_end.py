@@ -11,6 +11,7 @@ version). Name the classes to run as arguments.
 
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -107,6 +108,45 @@ def can_create_files_in(folder):
     os.close(descriptor)
     os.unlink(path)
     return True
+
+
+def writes_output_in(run, folder):
+    """Whether the running tool has a file open in folder that it is writing: unnamed (the
+    kernel shows it as deleted) or hidden."""
+    descriptors = f"/proc/{run.pid}/fd"
+    for descriptor in os.listdir(descriptors) if os.path.isdir(descriptors) else []:
+        try:
+            target = os.readlink(os.path.join(descriptors, descriptor))
+        except OSError:
+            continue
+        if os.path.dirname(target) == folder and (target.endswith(" (deleted)")
+                                                  or os.path.basename(target).startswith(".")):
+            return True
+    return False
+
+
+def wait_until_writing(test, run, folder, seconds=30):
+    deadline = time.monotonic() + seconds
+    while not writes_output_in(run, folder):
+        test.assertIsNone(run.poll(), "the run ended before it could be stopped")
+        test.assertLess(time.monotonic(), deadline, "the run opened no output")
+        time.sleep(0.01)
+
+
+def run_with_stdout(reader, command, folder):
+    """Runs command with standard output on /dev/full ("full") or on a pipe whose reader is gone
+    before the first line ("gone")."""
+    if reader == "full":
+        with open("/dev/full", "w") as full:
+            return subprocess.run(command, stdout=full, stderr=subprocess.PIPE, text=True,
+                                  cwd=folder)
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        return subprocess.run(command, stdout=write_end, stderr=subprocess.PIPE, text=True,
+                              cwd=folder)
+    finally:
+        os.close(write_end)
 
 
 def tool_lines(stderr):
@@ -341,10 +381,7 @@ class HostSideTests(RenderTestCase):
                            "--plugin", FAKE_PLUGIN]
                 run = subprocess.Popen(command, cwd=self.folder.name, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
-                while not any(name.startswith(".out.mid.")
-                              for name in os.listdir(self.folder.name)):
-                    self.assertIsNone(run.poll(), "the run ended before it could be stopped")
-                    time.sleep(0.01)
+                wait_until_writing(self, run, self.folder.name)
                 run.send_signal(stop)
                 _, stderr = run.communicate()
                 self.assertEqual(run.returncode, status, stderr)
@@ -353,6 +390,24 @@ class HostSideTests(RenderTestCase):
                 with open(self.path("out.mid"), "rb") as earlier:
                     self.assertEqual(earlier.read(), kept)
                 self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_a_killed_run_leaves_no_file_not_even_a_hidden_one(self):
+        # A stream that sends its audio and then waits holds the run while it writes.
+        with open(self.many_gates_recording(), "rb") as audio:
+            wav = audio.read()
+        wav = wav[:40] + b"\xff\xff\xff\x7f" + wav[44:]
+        for output in ["out.mid", "-"]:
+            with self.subTest(output=output):
+                command = [TOOL, "-", "-o", output, "--plot", "out.svg", "--plugin", FAKE_PLUGIN]
+                run = subprocess.Popen(command, cwd=self.folder.name, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(run.stdin.close)
+                run.stdin.write(wav)
+                run.stdin.flush()
+                wait_until_writing(self, run, self.folder.name)
+                run.kill()
+                run.wait()
+                self.assertEqual(sorted(os.listdir(self.folder.name)), ["many-gates.wav"])
 
     def test_a_stop_request_ends_a_run_that_waits_for_a_stream(self):
         # The stream sends its header and a second of audio, then nothing more, and stays open.
@@ -368,14 +423,10 @@ class HostSideTests(RenderTestCase):
                                     + start[44:])
                     run.stdin.flush()
                 # Waiting for the header, the run has made no file yet: give it time to block.
-                deadline = time.monotonic() + (0.5 if at_header else 10)
-                while not at_header and not any(name.startswith(".out.mid.")
-                                                for name in os.listdir(self.folder.name)):
-                    self.assertLess(time.monotonic(), deadline, "the run made no file")
-                    self.assertIsNone(run.poll(), "the run ended before it could be stopped")
-                    time.sleep(0.01)
-                while time.monotonic() < deadline and at_header:
-                    time.sleep(0.01)
+                if at_header:
+                    time.sleep(0.5)
+                else:
+                    wait_until_writing(self, run, self.folder.name)
                 self.assertIsNone(run.poll(), "the run ended before it could be stopped")
                 run.send_signal(signal.SIGTERM)
                 # The stream stays open: communicate() would close it and end the run that way.
@@ -392,6 +443,51 @@ class HostSideTests(RenderTestCase):
                                  ["vorbel-render: interrupted; nothing was written"])
                 self.assertFalse(os.path.exists(self.path("out.mid")))
                 self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_a_stop_request_ends_a_run_that_waits_for_a_fifo_writer(self):
+        fifo = self.path("audio.fifo")
+        os.mkfifo(fifo)
+        for stop, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)]:
+            with self.subTest(stop.name):
+                run = subprocess.Popen([TOOL, fifo, "-o", "out.mid", "--plugin", FAKE_PLUGIN],
+                                       cwd=self.folder.name, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                # No writer ever comes: give the run time to wait for one.
+                time.sleep(0.5)
+                self.assertIsNone(run.poll(), "the run did not wait for a writer")
+                run.send_signal(stop)
+                try:
+                    _, stderr = run.communicate(timeout=10)
+                finally:
+                    run.kill()
+                self.assertEqual(run.returncode, status, stderr)
+                self.assertEqual(tool_lines(stderr),
+                                 ["vorbel-render: interrupted; nothing was written"])
+                self.assertEqual(sorted(os.listdir(self.folder.name)), ["audio.fifo"])
+
+    def test_flac_converts_from_a_pipe_and_a_fifo_as_from_its_file(self):
+        flac = self.path("gates.flac")
+        subprocess.run(["sox", self.gate_recording(), flac], check=True)
+        from_file = self.run_tool(flac, "--dump", plugin=FAKE_PLUGIN)
+        self.assertEqual(from_file.returncode, 0, from_file.stderr)
+        self.assertSameMessages(dumped(from_file.stdout), self.expected_gate_messages(), 1e-6)
+        # A pipe, not the file: the run must not be able to seek in it.
+        with open(flac, "rb") as audio:
+            piped = subprocess.run([TOOL, "-", "--dump", "--plugin", FAKE_PLUGIN],
+                                   input=audio.read(), capture_output=True, cwd=self.folder.name)
+        self.assertEqual(piped.returncode, 0, piped.stderr)
+        self.assertEqual(dumped(piped.stdout.decode()), dumped(from_file.stdout))
+        fifo = self.path("audio.fifo")
+        os.mkfifo(fifo)
+        run = subprocess.Popen([TOOL, fifo, "--dump", "--plugin", FAKE_PLUGIN],
+                               cwd=self.folder.name, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+        with open(fifo, "wb") as writer, open(flac, "rb") as audio:
+            writer.write(audio.read())
+        stdout, stderr = run.communicate(timeout=30)
+        self.assertEqual(run.returncode, 0, stderr)
+        self.assertEqual(dumped(stdout), dumped(from_file.stdout))
+        self.assertNoTemporaryFiles(self.folder.name)
 
     def test_replacing_an_output_keeps_what_protects_it(self):
         recording = self.gate_recording()
@@ -483,6 +579,24 @@ class HostSideTests(RenderTestCase):
                                  ["vorbel-render: standard output: cannot be written (No space "
                                   "left on device); nothing was written"])
                 self.assertFalse(os.path.exists(self.path("out.mid")))
+                self.assertNoTemporaryFiles(self.folder.name)
+
+    def test_a_summary_that_cannot_be_written_is_said_unless_its_reader_went_away(self):
+        recording = self.gate_recording()
+        for reader, listed in [("full", []), ("gone", []), ("gone", ["--list"])]:
+            with self.subTest(reader=reader, listed=listed):
+                if os.path.exists(self.path("out.mid")):
+                    os.unlink(self.path("out.mid"))
+                result = run_with_stdout(reader, [TOOL, recording, "-o", "out.mid", *listed,
+                                                  "--plugin", FAKE_PLUGIN], self.folder.name)
+                if reader == "full":
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(tool_lines(result.stderr), [
+                        "vorbel-render: standard output: the summary cannot be written (No space "
+                        "left on device); out.mid was written"])
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                read_back(self.path("out.mid"))
                 self.assertNoTemporaryFiles(self.folder.name)
 
     def test_a_dash_is_standard_output_for_the_file_and_standard_input_for_the_audio(self):
@@ -1016,6 +1130,24 @@ class BatchTests(RenderTestCase):
         self.assertRegex(result.stdout,
                          r"total      3 files: 2 converted, 1 failed; 2.000 s of audio")
 
+    def test_a_batch_converts_every_file_whatever_happens_to_its_report(self):
+        inputs = []
+        for i in range(6):
+            inputs.append(self.path(f"t{i}.wav"))
+            write_wav(inputs[-1], 8000, [pulses(800 + 100 * i, [100], 30, 0.8)])
+        for reader, status, lines in [
+                ("gone", 0, []),
+                ("full", 1, ["vorbel-render: standard output: cannot be written (No space left "
+                             "on device); the batch went on without its report"])]:
+            with self.subTest(reader):
+                shutil.rmtree(self.path("out"), ignore_errors=True)
+                result = run_with_stdout(reader, [TOOL, "-j", "1", "-d", "out", *inputs,
+                                                  "--plugin", FAKE_PLUGIN], self.folder.name)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(tool_lines(result.stderr), lines)
+                self.assertEqual(sorted(os.listdir(self.path("out"))),
+                                 [f"t{i}.mid" for i in range(6)])
+
     def test_a_stopped_batch_keeps_the_files_it_finished_and_leaves_none_half_written(self):
         write_wav(self.path("short.wav"), 8000, [[0.0] * 800])
         hours = [write_silent_hour(self.path(f"hour-{i}.wav")) for i in (1, 2)]
@@ -1026,7 +1158,7 @@ class BatchTests(RenderTestCase):
 
         def both_under_way():
             names = os.listdir(self.path("midi")) if os.path.isdir(self.path("midi")) else []
-            return "short.mid" in names and any(name.startswith(".hour-") for name in names)
+            return "short.mid" in names and writes_output_in(run, self.path("midi"))
 
         while not both_under_way():
             self.assertIsNone(run.poll(), "the batch ended before it could be stopped")

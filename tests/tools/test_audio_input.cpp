@@ -2,6 +2,7 @@
 #include "render/render_error.h"
 
 #include "temporary_folder.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ void writeWav(const std::string& path, int channels, int sampleRate,
 
 std::vector<float> readAll(AudioInput& input) {
     std::vector<float> all;
-    std::vector<float> chunk(AudioInput::kReadFrames);
-    while (const size_t got = input.read(chunk)) {
-        all.insert(all.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    for (std::span<float> piece = input.next(); !piece.empty(); piece = input.next()) {
+        EXPECT_LE(piece.size(), AudioInput::kPieceFrames);
+        all.insert(all.end(), piece.begin(), piece.end());
     }
     return all;
 }
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(AudioInputTest, StreamsAMonoFileInPieces) {
-    std::vector<float> ramp(3 * AudioInput::kReadFrames + 17);
+    std::vector<float> ramp(3 * AudioInput::kPieceFrames + 17);
     for (size_t i = 0; i < ramp.size(); ++i) {
         ramp[i] = static_cast<float>(i) / static_cast<float>(ramp.size());
     }
@@ -53,7 +54,7 @@ TEST_F(AudioInputTest, StreamsAMonoFileInPieces) {
 
 TEST_F(AudioInputTest, HandsOutTheChosenChannelOrTheMix) {
     std::vector<float> stereo;
-    for (size_t frame = 0; frame < AudioInput::kReadFrames + 3; ++frame) {
+    for (size_t frame = 0; frame < AudioInput::kPieceFrames + 3; ++frame) {
         stereo.push_back(0.5f);
         stereo.push_back(-0.25f);
     }
@@ -66,7 +67,8 @@ TEST_F(AudioInputTest, HandsOutTheChosenChannelOrTheMix) {
     for (const auto& [channel, sample, heard] : cases) {
         AudioInput input(folder / "stereo.wav", channel);
         EXPECT_EQ(input.channelHeard(), heard);
-        EXPECT_EQ(readAll(input), std::vector<float>(AudioInput::kReadFrames + 3, sample)) << heard;
+        EXPECT_EQ(readAll(input), std::vector<float>(AudioInput::kPieceFrames + 3, sample))
+            << heard;
     }
 }
 
@@ -148,6 +150,60 @@ TEST_F(AudioInputTest, RefusesAFileCutShorterThanItsHeaderDeclares) {
         } catch (const RenderError& error) {
             EXPECT_EQ(std::string(error.what()).find(path + ": " + c.reason), 0u) << error.what();
         }
+    }
+}
+
+// GSM 6.10 packs 320 frames into each block of 65 bytes; a file cut right after its data
+// chunk's header holds none of them.
+TEST_F(AudioInputTest, RefusesACompressedFileCutRightAfterItsDataHeader) {
+    const std::string path = folder / "gsm.wav";
+    writeSilence(path, SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 8000 * 2);
+    const std::string bytes = test::readFile(path);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    keepFirstBytes(path, data + 8);
+    try {
+        AudioInput input(path, {});
+        ADD_FAILURE() << "opened the cut file";
+    } catch (const RenderError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  path + ": is cut short: it holds 0.000 s of audio, its header declares 2.000 s");
+    }
+}
+
+// 16-bit samples are read as integers and only the heard channel converted: the values must be
+// those libsndfile gives as floats.
+TEST_F(AudioInputTest, SixteenBitSamplesReadAsLibsndfileReadsThemAsFloats) {
+    const std::string path = folder / "pcm16.wav";
+    constexpr sf_count_t kFrames = 3 * AudioInput::kPieceFrames / 2;
+    std::vector<short> written(2 * kFrames);
+    for (size_t i = 0; i < written.size(); ++i) {
+        written[i] = static_cast<short>((i * 7919) % 65536 - 32768);
+    }
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_short(file, written.data(), kFrames);
+    sf_close(file);
+
+    std::vector<float> asFloats(written.size());
+    file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_EQ(sf_readf_float(file, asFloats.data(), kFrames), kFrames);
+    sf_close(file);
+    for (const InputChannel channel :
+         {InputChannel{false, 1}, InputChannel{false, 2}, InputChannel{true, 1}}) {
+        std::vector<float> expected;
+        for (size_t frame = 0; frame < static_cast<size_t>(kFrames); ++frame) {
+            const float left = asFloats[2 * frame];
+            const float right = asFloats[2 * frame + 1];
+            expected.push_back(channel.mix ? (left + right) / 2.0f
+                                           : (channel.number == 1 ? left : right));
+        }
+        AudioInput input(path, channel);
+        EXPECT_EQ(readAll(input), expected) << input.channelHeard();
     }
 }
 

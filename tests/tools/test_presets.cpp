@@ -67,6 +67,24 @@ TEST_F(PresetFolder, FindsAPresetByNameOrByItsFile) {
     }
 }
 
+TEST_F(PresetFolder, APathThatIsThereButNoFileIsSaidToBeWhatItIs) {
+    write("a.preset", "x=1\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/null", "--preset /dev/null: is not a regular file, so no preset file"},
+        {"/dev/zero", "--preset /dev/zero: is not a regular file, so no preset file"},
+        {folder.path().string(),
+         "--preset " + folder.path().string() + ": is a folder, not a preset file"},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            readPreset(path, folder.path());
+            ADD_FAILURE() << "read a preset from " << path;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
 TEST(Presets, LiveInShareBesideTheProgramsFolder) {
     EXPECT_EQ(presetFolderFor("/usr/bin/vorbel-render"),
               std::filesystem::path("/usr/share/vorbel/presets"));

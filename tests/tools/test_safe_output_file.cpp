@@ -20,23 +20,32 @@ protected:
     test::TemporaryFolder folder;
 };
 
+// A kill leaves whatever has a name: the unnamed file has none until it is complete, the named
+// one (where the file system has no unnamed files) a hidden one.
 TEST_F(SafeOutputFileTest, AppearsUnderItsNameOnlyWhenCommitted) {
-    SafeOutputFile output(folder / "out.mid");
-    std::fputs("complete", output.file());
-    std::fflush(output.file());
-    EXPECT_EQ(folder.names().count("out.mid"), 0u);
-    EXPECT_EQ(folder.names().size(), 1u);
-    output.finishWriting();
-    output.publish();
-    EXPECT_EQ(folder.names(), Names{"out.mid"});
-    EXPECT_EQ(readFile(folder / "out.mid"), "complete");
+    using Temporary = SafeOutputFile::Temporary;
+    for (const auto& [temporary, namesWhileWriting] :
+         {std::pair{Temporary::unnamedWherePossible, 0u}, std::pair{Temporary::named, 1u}}) {
+        std::filesystem::remove(folder / "out.mid");
+        SafeOutputFile output(folder / "out.mid", false, temporary);
+        std::fputs("complete", output.file());
+        std::fflush(output.file());
+        EXPECT_EQ(folder.names().size(), namesWhileWriting);
+        output.finishWriting();
+        EXPECT_EQ(folder.names().size(), namesWhileWriting);
+        output.publish();
+        EXPECT_EQ(folder.names(), Names{"out.mid"});
+        EXPECT_EQ(readFile(folder / "out.mid"), "complete");
+    }
 }
 
 TEST_F(SafeOutputFileTest, LeavesNothingAndAnExistingFileAloneWhenNotCommitted) {
     folder.write("out.mid", "the old one");
-    {
-        SafeOutputFile output(folder / "out.mid");
+    for (const auto temporary :
+         {SafeOutputFile::Temporary::unnamedWherePossible, SafeOutputFile::Temporary::named}) {
+        SafeOutputFile output(folder / "out.mid", false, temporary);
         std::fputs("half", output.file());
+        output.finishWriting();
     }
     EXPECT_EQ(folder.names(), Names{"out.mid"});
     EXPECT_EQ(readFile(folder / "out.mid"), "the old one");

@@ -1,5 +1,8 @@
 #include "loader/plugin_host.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vorbel {
 
 namespace {
@@ -44,22 +47,6 @@ std::string PluginHost::text(int32_t opcode, int32_t index) const {
     return buffer;
 }
 
-std::vector<HostCall> PluginHost::calls() const {
-    std::lock_guard lock(recordsMutex_);
-    return calls_;
-}
-
-std::vector<ReceivedMidi> PluginHost::midi() const {
-    std::lock_guard lock(recordsMutex_);
-    return midi_;
-}
-
-void PluginHost::clearRecords() {
-    std::lock_guard lock(recordsMutex_);
-    calls_.clear();
-    midi_.clear();
-}
-
 intptr_t VST_CALLBACK PluginHost::callback(vst::AEffect* effect, int32_t opcode, int32_t index,
                                            intptr_t value, void* ptr, float) {
     PluginHost* host = effect != nullptr && effect->user != nullptr
@@ -72,7 +59,7 @@ intptr_t VST_CALLBACK PluginHost::callback(vst::AEffect* effect, int32_t opcode,
 }
 
 intptr_t PluginHost::answer(int32_t opcode, int32_t index, intptr_t value, void* ptr) {
-    std::vector<ReceivedMidi> received;
+    called({opcode, index, value});
     if (opcode == vst::audioMasterProcessEvents && ptr != nullptr) {
         const auto* events = static_cast<const vst::VstEvents*>(ptr);
         // The record declares two entries; a list holds as many as it was made for.
@@ -81,21 +68,11 @@ intptr_t PluginHost::answer(int32_t opcode, int32_t index, intptr_t value, void*
             const vst::VstEvent* event = list[i];
             if (event != nullptr && event->type == vst::kVstMidiType) {
                 const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-                received.push_back({{static_cast<uint8_t>(midi->midiData[0]),
-                                     static_cast<uint8_t>(midi->midiData[1]),
-                                     static_cast<uint8_t>(midi->midiData[2])},
-                                    midi->deltaFrames});
+                received({{static_cast<uint8_t>(midi->midiData[0]),
+                           static_cast<uint8_t>(midi->midiData[1]),
+                           static_cast<uint8_t>(midi->midiData[2])},
+                          midi->deltaFrames});
             }
-        }
-    }
-    {
-        std::lock_guard lock(recordsMutex_);
-        calls_.push_back({opcode, index, value});
-        midi_.insert(midi_.end(), received.begin(), received.end());
-    }
-    if (midiHandler_) {
-        for (const ReceivedMidi& message : received) {
-            midiHandler_(message);
         }
     }
     switch (opcode) {

@@ -1,16 +1,13 @@
-// The host side of one plug-in instance: answers the plug-in's callbacks, keeps the MIDI it
-// receives, and drives the effect record. Used by the command-line tools and the host-level tests.
+// The host side of one plug-in instance, as the command-line tools drive it: answers the
+// plug-in's callbacks, keeps the MIDI it receives until the host's own thread takes it, and drives
+// the effect record. A callback takes no lock and allocates nothing, whatever thread makes it.
 #pragma once
 
 #include "loader/plugin_library.h"
+#include "loader/received_midi_queue.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace vorbel {
 
@@ -20,15 +17,15 @@ struct HostCall {
     intptr_t value;
 };
 
-struct ReceivedMidi {
-    std::array<uint8_t, 3> bytes;
-    int32_t deltaFrames;
-};
-
 class PluginHost {
 public:
-    explicit PluginHost(intptr_t versionAnswer = 2400) : versionAnswer_(versionAnswer) {}
-    ~PluginHost();
+    // Enough for two messages on every frame of a 4096-frame block and what a few parameter
+    // changes send around it.
+    static constexpr uint32_t kDefaultMidiCapacity = 16384;
+
+    explicit PluginHost(intptr_t versionAnswer = 2400, uint32_t midiCapacity = kDefaultMidiCapacity)
+        : versionAnswer_(versionAnswer), midi_(midiCapacity) {}
+    virtual ~PluginHost();
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
 
@@ -42,12 +39,18 @@ public:
                       float opt = 0.0f) const;
     std::string text(int32_t opcode, int32_t index = 0) const;
 
-    // Called for every MIDI event the plug-in sends, on the thread that sends it.
-    void onMidi(std::function<void(const ReceivedMidi&)> handler) { midiHandler_ = handler; }
+    // Hands the MIDI received since the last take to `handle`, oldest first, on the caller's
+    // thread. One thread takes.
+    template <typename Handler> void takeMidi(Handler&& handle) { midi_.drain(handle); }
+    uint32_t midiCapacity() const { return midi_.capacity(); }
+    // Messages that found the store full because nobody took them in time.
+    uint64_t lostMidi() const { return midi_.dropped(); }
 
-    std::vector<HostCall> calls() const;
-    std::vector<ReceivedMidi> midi() const;
-    void clearRecords();
+protected:
+    // Both run on the thread of the callback, before it is answered: every call, then each MIDI
+    // event it carries. The host keeps the events for takeMidi; a test host may record instead.
+    virtual void called(const HostCall&) {}
+    virtual void received(const ReceivedMidi& midi) { midi_.push(midi); }
 
 private:
     static intptr_t VST_CALLBACK callback(vst::AEffect* effect, int32_t opcode, int32_t index,
@@ -56,10 +59,7 @@ private:
 
     intptr_t versionAnswer_;
     vst::AEffect* effect_ = nullptr;
-    std::function<void(const ReceivedMidi&)> midiHandler_;
-    mutable std::mutex recordsMutex_;
-    std::vector<HostCall> calls_;
-    std::vector<ReceivedMidi> midi_;
+    ReceivedMidiQueue midi_;
 };
 
 } // namespace vorbel

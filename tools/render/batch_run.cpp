@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -23,7 +25,22 @@ struct Tally {
     double seconds = 0;
     uint64_t messages = 0;
     uint64_t dropped = 0;
+    // The reason the report could not be written, 0 while it could; after it fails, no more of
+    // it is tried.
+    int reportError = 0;
 };
+
+// Called with the tally's lock held. The reason is taken as the write fails, before any later
+// call can change errno.
+void report(Tally& tally, std::FILE* out, const std::string& line) {
+    if (tally.reportError != 0) {
+        return;
+    }
+    errno = 0;
+    if (std::fprintf(out, "%s\n", line.c_str()) < 0 || std::fflush(out) != 0) {
+        tally.reportError = errno != 0 ? errno : EIO;
+    }
+}
 
 void work(const std::vector<BatchFile>& files, std::atomic<size_t>& next,
           const ConvertFile& convert, Tally& tally, std::FILE* out, std::FILE* err) {
@@ -36,8 +53,7 @@ void work(const std::vector<BatchFile>& files, std::atomic<size_t>& next,
             tally.seconds += converted.seconds;
             tally.messages += converted.messages;
             tally.dropped += converted.dropped;
-            std::fprintf(out, "%s\n", convertedLine(file, converted).c_str());
-            std::fflush(out);
+            report(tally, out, convertedLine(file, converted));
         } catch (const std::exception& error) {
             const auto* renderError = dynamic_cast<const RenderError*>(&error);
             const bool stopped =
@@ -50,7 +66,6 @@ void work(const std::vector<BatchFile>& files, std::atomic<size_t>& next,
                 continue;
             }
             ++tally.failed;
-            std::fflush(out);
             std::fprintf(err, "vorbel-render: %s\n", error.what());
         }
     }
@@ -102,12 +117,20 @@ int runBatch(const std::vector<BatchFile>& files, int workers, const ConvertFile
     char timing[96];
     std::snprintf(timing, sizeof timing, "; %.2f s on %zu workers", wall.count(),
                   std::min(count, files.size()));
-    std::fprintf(out, "%s%s\n", total.c_str(), timing);
+    report(tally, out, total + timing);
+    // A reader that took what it wanted (| head) is no failure.
+    const bool reportFailed = tally.reportError != 0 && tally.reportError != EPIPE;
+    if (reportFailed) {
+        std::fprintf(err,
+                     "vorbel-render: standard output: cannot be written (%s); the batch went on "
+                     "without its report\n",
+                     std::strerror(tally.reportError));
+    }
     if (tally.stopStatus != 0) {
         std::fprintf(err, "vorbel-render: interrupted; the files not finished were not written\n");
         return tally.stopStatus;
     }
-    return tally.failed > 0 ? kFailureStatus : 0;
+    return tally.failed > 0 || reportFailed ? kFailureStatus : 0;
 }
 
 } // namespace vorbel::render

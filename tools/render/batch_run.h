@@ -30,9 +30,11 @@ using ConvertFile = std::function<ConvertedFile(const BatchFile& file)>;
 int availableCores();
 
 // Converts the files with up to `workers` at once; prints one line a file and the total on out,
-// each failure as one line on err. Answers the exit status: 0, kFailureStatus when a file
-// failed, the status of a signal's RenderError (above kSignalStatusBase) when one stopped a file;
-// the files not yet started then are not.
+// each failure as one line on err. A report that cannot be written does not stop the batch: a
+// reader that went away ends it quietly, any other failure is said once on err. Answers the exit
+// status: 0, kFailureStatus when a file failed or the report could not be written, the status of a
+// signal's RenderError (above kSignalStatusBase) when one stopped a file; the files not yet started
+// then are not.
 int runBatch(const std::vector<BatchFile>& files, int workers, const ConvertFile& convert,
              std::FILE* out, std::FILE* err);
 

@@ -1,6 +1,9 @@
-// The length that a WAV or AIFF header declares for its samples. libsndfile reads as much of a
-// cut-short file as is there and reports only that, so a file that lost its end would convert
-// without a word.
+// The length the header of a WAV, AIFF, AU, Wave64, CAF, NIST SPHERE, AVR, Psion A-law or
+// MATLAB file declares for its samples. libsndfile reads as much of a cut-short file of these
+// as is there and reports only that, so a file that lost its end would convert without a word.
+// (Of other formats libsndfile knows the length the header declares, as of a FLAC, or the
+// header declares none, as an IRCAM or PAF header. A VOC header's block lengths are not read:
+// sox writes them otherwise than libsndfile reads them.)
 #pragma once
 
 #include <cstdint>
@@ -8,11 +11,16 @@
 
 namespace vorbel::render {
 
-// The frames the header of the file open on descriptor declares, when its sample data reach
-// past the end of the file; nothing for a complete file, another format, or a header that
-// leaves the length open (as a stream's header does). framesPresent, what libsndfile found,
-// scales the declared bytes of a compressed encoding into frames. Reads with pread, so the
-// file's position stays.
-std::optional<uint64_t> declaredFramesPastTheEnd(int descriptor, uint64_t framesPresent);
+struct DeclaredLength {
+    // The header leaves the length open, as the header of a stream's writer does: what
+    // libsndfile makes of it is no length.
+    bool open = false;
+    // The frames the header declares, when its samples reach past the end of the file.
+    std::optional<uint64_t> pastTheEnd;
+};
+
+// What the header of the file open on descriptor declares; neither for a complete file or
+// another format. Reads with pread, so the file's position stays.
+DeclaredLength declaredLength(int descriptor);
 
 } // namespace vorbel::render

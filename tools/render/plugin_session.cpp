@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace vorbel::render {
@@ -34,7 +35,6 @@ std::unique_ptr<PluginLibrary> loadLibrary(const std::string& path) {
 
 PluginSession::PluginSession(const std::string& libraryPath)
     : libraryPath_(libraryPath), library_(loadLibrary(libraryPath)) {
-    host_.onMidi([this](const ReceivedMidi& midi) { received(midi); });
     effect_ = host_.open(library_->entry());
     if (effect_ == nullptr) {
         throw RenderError(libraryPath_ +
@@ -63,6 +63,7 @@ PluginSession::~PluginSession() {
 void PluginSession::setSampleRate(int rate) {
     sampleRate_ = rate;
     host_.dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    takeMidi();
 }
 
 void PluginSession::setBlockSize(int frames) {
@@ -76,6 +77,7 @@ void PluginSession::setBlockSize(int frames) {
         outputs_.push_back(buffer.data());
     }
     host_.dispatch(vst::effSetBlockSize, 0, frames);
+    takeMidi();
 }
 
 int PluginSession::programCount() const {
@@ -84,7 +86,7 @@ int PluginSession::programCount() const {
 
 void PluginSession::selectProgram(int program) {
     host_.dispatch(vst::effSetProgram, 0, program);
-    host_.clearRecords();
+    takeMidi();
 }
 
 int PluginSession::currentProgram() const {
@@ -117,13 +119,13 @@ float PluginSession::parameterValue(int index) const {
 
 void PluginSession::setParameterValue(int index, float value) {
     effect_->setParameter(effect_, index, value);
-    host_.clearRecords();
+    takeMidi();
 }
 
 void PluginSession::start(MessageSink& sink) {
     sink_ = &sink;
     host_.dispatch(vst::effMainsChanged, 0, 1);
-    host_.clearRecords();
+    takeMidi();
 }
 
 void PluginSession::process(std::span<float> block) {
@@ -135,9 +137,9 @@ void PluginSession::process(std::span<float> block) {
         (effect_->flags & vst::effFlagsCanReplacing) != 0 && effect_->processReplacing != nullptr;
     (replacing ? effect_->processReplacing : effect_->process)(effect_, inputs_.data(),
                                                                outputs_.data(), blockLength_);
+    // Stamped with the block just processed, before the next one starts.
+    takeMidi();
     framesProcessed_ += block.size();
-    // The host keeps a record of every call for its tests; a long render must not pile it up.
-    host_.clearRecords();
 }
 
 void PluginSession::close() {
@@ -145,6 +147,16 @@ void PluginSession::close() {
     host_.dispatch(vst::effMainsChanged, 0, 0);
     host_.close();
     effect_ = nullptr;
+    takeMidi();
+}
+
+void PluginSession::takeMidi() {
+    host_.takeMidi([this](const ReceivedMidi& midi) { received(midi); });
+    if (host_.lostMidi() != 0) {
+        throw RenderError(libraryPath_ + ": the plug-in sent more than " +
+                          std::to_string(host_.midiCapacity()) +
+                          " MIDI messages in one call, more than the host keeps");
+    }
 }
 
 void PluginSession::received(const ReceivedMidi& midi) noexcept {

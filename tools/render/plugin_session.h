@@ -55,6 +55,9 @@ public:
     const KindCounts& messagesBeforeAudio() const { return messagesBeforeAudio_; }
 
 private:
+    // Passes on what the plug-in sent during the call just made, stamped as of that call. Throws
+    // RenderError when the plug-in sent more than the host could keep.
+    void takeMidi();
     void received(const ReceivedMidi& midi) noexcept;
 
     enum class Stage { settingUp, processing, closing };

@@ -97,8 +97,16 @@ std::vector<ParameterSetting> parsePreset(std::string_view text, const std::stri
 std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
                                          const std::filesystem::path& folder) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(nameOrFile, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(nameOrFile, error);
+    if (std::filesystem::is_regular_file(status)) {
         return parsePreset(fileText(nameOrFile), "preset " + nameOrFile);
+    }
+    // Something of that name is there, so it is no preset's name that was meant.
+    if (std::filesystem::is_directory(status)) {
+        throw UsageError("--preset " + nameOrFile + ": is a folder, not a preset file");
+    }
+    if (std::filesystem::exists(status)) {
+        throw UsageError("--preset " + nameOrFile + ": is not a regular file, so no preset file");
     }
     const std::vector<PresetInfo> presets = findPresets(folder);
     for (const PresetInfo& preset : presets) {

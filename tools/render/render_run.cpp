@@ -34,18 +34,14 @@ namespace {
 // The rate the plug-in is set to when --list runs without an input.
 constexpr int kListingSampleRate = 44100;
 
-void stopIfAsked() {
-    if (stopSignal() != 0) {
-        throw RenderError("interrupted; nothing was written", kSignalStatusBase + stopSignal());
-    }
-}
-
-// The error of what was written to out so far, 0 when all of it went out.
+// The error of what was written to out so far, 0 when all of it went out. Asked right after the
+// writes, so that errno still holds their reason.
 int writeError(std::FILE* out) {
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    errno = 0;
+    if (std::fflush(out) != 0) {
         return errno != 0 ? errno : EIO;
     }
-    return 0;
+    return std::ferror(out) != 0 ? EIO : 0;
 }
 
 RenderError standardOutputError(int error) {
@@ -71,14 +67,13 @@ bool renderInput(AudioInput& input, PluginSession& session, int blockSize, PlotR
     const double seconds = static_cast<double>(input.frames()) / input.sampleRate();
     ProgressBar progress(stderr, input.frames(),
                          showProgress && wantsProgressBar(isatty(STDERR_FILENO) != 0, seconds));
-    std::vector<float> chunk(AudioInput::kReadFrames);
     const auto block = static_cast<size_t>(blockSize);
-    while (const size_t got = input.read(chunk)) {
-        for (size_t start = 0; start < got; start += block) {
-            session.process(std::span<float>(chunk.data() + start, std::min(block, got - start)));
+    for (std::span<float> piece = input.next(); !piece.empty(); piece = input.next()) {
+        for (size_t start = 0; start < piece.size(); start += block) {
+            session.process(piece.subspan(start, std::min(block, piece.size() - start)));
         }
         if (plot != nullptr) {
-            plot->addAudio(std::span<const float>(chunk.data(), got));
+            plot->addAudio(piece);
         }
         progress.update(session.framesProcessed());
         stopIfAsked();
@@ -237,6 +232,13 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
             return {};
         }
         std::fprintf(conversion.report, "\n");
+        // A reader that took the list and went away still gets its files; what is written
+        // there later fails anew, with its own reason.
+        if (const int error = writeError(conversion.report); error == EPIPE) {
+            std::clearerr(conversion.report);
+        } else if (error != 0) {
+            throw standardOutputError(error);
+        }
     }
 
     EventDump* dump = sinks.dump ? &*sinks.dump : nullptr;
@@ -264,8 +266,9 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     }
     stopIfAsked();
     // What went to standard output must have arrived, or nothing is written; a reader that
-    // stopped early is no failure.
-    if (dump == nullptr || !dump->readerStopped()) {
+    // stopped early is no failure. A batch writes there only its report, which is no reason to
+    // keep a file.
+    if (detailed && (dump == nullptr || !dump->readerStopped())) {
         if (const int error = writeError(stdout); error != 0 && error != EPIPE) {
             throw standardOutputError(error);
         }
@@ -292,6 +295,15 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     facts.thinned = options.thin;
     facts.dropped = converted.dropped;
     sinks.summary.print(conversion.report, facts);
+    if (const int error = writeError(conversion.report); error != 0 && error != EPIPE) {
+        throw RenderError(
+            std::string(conversion.report == stdout ? "standard output" : "standard error") +
+            ": the summary cannot be written (" + std::strerror(error) + ")" +
+            (facts.written.empty()
+                 ? std::string()
+                 : "; " + joinedTexts(facts.written) + " " +
+                       (facts.written.size() == 1 ? "was" : "were") + " written"));
+    }
     return converted;
 }
 

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 namespace vorbel::render {
@@ -20,6 +22,14 @@ constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kWriteBits = 0222;
 // As many links as the system itself follows before it gives up.
 constexpr int kMostLinks = 40;
+// Where an unnamed file can be named from: linkat through these needs no privilege.
+constexpr const char* kOwnDescriptors = "/proc/self/fd";
+constexpr int kMostNameAttempts = 100;
+
+// The kernel (EISDIR) or the file system (EOPNOTSUPP) has no unnamed files.
+bool refusesUnnamedFiles(int error) {
+    return error == EISDIR || error == EOPNOTSUPP || error == EINVAL;
+}
 
 mode_t currentUmask() {
     const mode_t mask = umask(0);
@@ -60,7 +70,8 @@ void keepOwnerAndMode(int descriptor, const struct stat& replaced) {
 
 } // namespace
 
-SafeOutputFile::SafeOutputFile(const std::string& path, bool replaceReadOnly) : path_(path) {
+SafeOutputFile::SafeOutputFile(const std::string& path, bool replaceReadOnly, Temporary temporary)
+    : path_(path) {
     if (toStandardOutput()) {
         file_ = std::tmpfile();
         if (file_ == nullptr) {
@@ -83,26 +94,67 @@ SafeOutputFile::SafeOutputFile(const std::string& path, bool replaceReadOnly) : 
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) {
-        throw RenderError(path + ": cannot be written in folder " + folder.string() + " (" +
-                          reason(errno) + ")");
+    folder_ = folder.string();
+    int descriptor = -1;
+    if (temporary == Temporary::unnamedWherePossible && access(kOwnDescriptors, X_OK) == 0) {
+        descriptor = open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
+        if (descriptor < 0 && !refusesUnnamedFiles(errno)) {
+            throw RenderError(path + ": cannot be written in folder " + folder_ + " (" +
+                              reason(errno) + ")");
+        }
     }
-    temporaryPath_ = pattern;
+    unnamed_ = descriptor >= 0;
+    if (!unnamed_) {
+        descriptor = createNamed(target.filename().string());
+    }
     file_ = fdopen(descriptor, "w+b");
     if (file_ == nullptr) {
         const int error = errno;
         close(descriptor);
-        unlink(temporaryPath_.c_str());
+        if (!temporaryPath_.empty()) {
+            unlink(temporaryPath_.c_str());
+        }
         throw RenderError(path + ": cannot be written (" + reason(error) + ")");
     }
     std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
 }
 
+int SafeOutputFile::createNamed(const std::string& name) {
+    std::string pattern = (std::filesystem::path(folder_) / ("." + name + ".XXXXXX")).string();
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        throw RenderError(path_ + ": cannot be written in folder " + folder_ + " (" +
+                          reason(errno) + ")");
+    }
+    temporaryPath_ = pattern;
+    return descriptor;
+}
+
+// The name exists only between this link and the rename that follows it.
+void SafeOutputFile::linkUnderTemporaryName(const std::string& name) {
+    const std::string source = std::string(kOwnDescriptors) + "/" + std::to_string(linkable_);
+    std::random_device random;
+    for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
+        const std::string candidate =
+            (std::filesystem::path(folder_) / ("." + name + "." + std::to_string(random())))
+                .string();
+        if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporaryPath_ = candidate;
+            return;
+        }
+        if (errno != EEXIST) {
+            throw RenderError(path_ + ": cannot be written (" + reason(errno) + ")");
+        }
+    }
+    throw RenderError(path_ + ": cannot be written (" + reason(EEXIST) + ")");
+}
+
 SafeOutputFile::~SafeOutputFile() {
     if (file_ != nullptr) {
         std::fclose(file_);
+    }
+    if (linkable_ >= 0) {
+        close(linkable_);
     }
     if (!published_ && !temporaryPath_.empty()) {
         unlink(temporaryPath_.c_str());
@@ -131,8 +183,13 @@ void SafeOutputFile::finishWriting() {
         // mkstemp gives the file to its owner alone; the output gets what any new file would get.
         fchmod(fileno(file_), kNewFileMode & ~currentUmask());
     }
-    const bool written =
-        std::fflush(file_) == 0 && std::ferror(file_) == 0 && fsync(fileno(file_)) == 0;
+    bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0 && fsync(fileno(file_)) == 0;
+    // The stream's descriptor goes with fclose, whose error counts; a copy keeps the unnamed
+    // file to be linked.
+    if (unnamed_ && written) {
+        linkable_ = fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
+        written = linkable_ >= 0;
+    }
     const int writeError = errno;
     const bool closed = std::fclose(file_) == 0;
     const int closeError = errno;
@@ -158,6 +215,11 @@ void SafeOutputFile::publish() {
         }
         published_ = true;
         return;
+    }
+    if (unnamed_) {
+        linkUnderTemporaryName(std::filesystem::path(target_).filename().string());
+        close(linkable_);
+        linkable_ = -1;
     }
     if (std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
         throw RenderError(path_ + ": cannot be written (" + reason(errno) + ")");

@@ -1,6 +1,8 @@
-// An output file that appears under its name only when it is complete: it is written as a
-// temporary file in the target folder and renamed over the target at the end. Until then an
-// existing file of that name stays as it was, and a failed or interrupted run leaves nothing.
+// An output file that appears under its name only when it is complete: it is written in the
+// target folder as a file without a name (so that even a killed run leaves nothing behind),
+// given a temporary name at the end and renamed over the target at once. Where the file system
+// has no unnamed files, it is written under a hidden temporary name instead, which only a kill
+// can leave behind. Until then an existing file of that name stays as it was.
 // What protects an existing file is kept: a read-only one is only replaced when asked to, a
 // replaced one keeps its permissions and, where the process may keep them, its owner and group,
 // and a symbolic link stays a link while the file it points to is replaced.
@@ -15,11 +17,14 @@ namespace vorbel::render {
 
 class SafeOutputFile {
 public:
+    enum class Temporary { unnamedWherePossible, named };
+
     // Creates the temporary file. The path "-" stands for standard output: the file is kept in
     // an anonymous temporary file and copied there when it is published. Throws RenderError
     // naming the output when the folder takes no new file, or when the output is read-only and
     // replaceReadOnly is not set.
-    explicit SafeOutputFile(const std::string& path, bool replaceReadOnly = false);
+    explicit SafeOutputFile(const std::string& path, bool replaceReadOnly = false,
+                            Temporary temporary = Temporary::unnamedWherePossible);
     ~SafeOutputFile();
     SafeOutputFile(const SafeOutputFile&) = delete;
     SafeOutputFile& operator=(const SafeOutputFile&) = delete;
@@ -37,11 +42,19 @@ public:
 
 private:
     bool toStandardOutput() const;
+    // Creates the hidden temporary file for name and answers its descriptor.
+    int createNamed(const std::string& name);
+    void linkUnderTemporaryName(const std::string& name);
 
     std::string path_;
     // The path with its symbolic links followed: the file that is replaced.
     std::string target_;
+    std::string folder_;
+    // Empty while the file has no name.
     std::string temporaryPath_;
+    bool unnamed_ = false;
+    // The unnamed file, kept open past finishWriting so that it can still be given a name.
+    int linkable_ = -1;
     std::optional<struct stat> replaced_;
     std::FILE* file_ = nullptr;
     bool published_ = false;

@@ -1,6 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP ask a run to stop. The run looks at the request between pieces of
-// work and ends as a failed run does, leaving nothing behind.
+// work and ends as a failed run does, leaving nothing behind; a wait for a stream ends too.
 #pragma once
+
+#include <sys/types.h>
 
 namespace vorbel::render {
 
@@ -11,8 +13,16 @@ void stopOnSignals();
 // The number of the signal that asked the run to stop, 0 while none did.
 int stopSignal();
 
-// Makes a stop request end the stream read on descriptor as if it had ended, so that a run
-// waiting for a stream that sends nothing more stops too.
-void endOnStop(int descriptor);
+// Throws the RenderError of a stopped run ("interrupted", with the signal's exit status) once a
+// stop was asked for.
+void stopIfAsked();
+
+// Reads as read() does, but a stop request, or anything written to wake (when given), ends a
+// wait for the stream as its end would: answers 0.
+ssize_t readUnlessStopped(int descriptor, void* out, size_t size, int wake = -1);
+
+// Waits until descriptor has something to read (or its writer went away); answers false when a
+// stop request ended the wait.
+bool waitUnlessStopped(int descriptor, int wake = -1);
 
 } // namespace vorbel::render

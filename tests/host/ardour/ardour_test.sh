@@ -1,5 +1,5 @@
 #!/bin/sh
-# The plug-in in a real host: Ardour (7 or 8), headless, on the JACK server that with_jack.sh started
+# The plug-in in a real host: Ardour (7 or 8), headless, on the JACK server of the jack_sync fixture
 # (in sync mode, so that each cycle waits for every client). The bundled example, after a
 # quarter second of silence, plays through the plug-in on an audio track whose MIDI output feeds
 # a MIDI track; a JACK client records the MIDI outputs of both tracks. Every note message that
@@ -7,7 +7,8 @@
 # the same order, within one sample of that place, and leave the MIDI track too, all of them
 # late by the same number of samples (Ardour's latency from track to track).
 #
-# Usage: with_jack.sh sh ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD [LV2-BUNDLE]
+# Usage: jack_server.sh run STATE \
+#            sh ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD [LV2-BUNDLE]
 # With an LV2 bundle Ardour runs the LV2 build instead, with the same settings in the units of its
 # controls; the VST build, through vorbel-render, still says where the messages belong.
 # The server runs at the example's rate, 44.1 kHz. Where Ardour or JACK cannot run, the test is
@@ -89,7 +90,7 @@ grep -E '^(plug-in|strict|ERROR)' "$work/lua.txt"
 if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     echo "FAILED: the run in Ardour (exit $status); it said:"
     tail -n 30 "$work/lua.txt"
-    # The server, not the plug-in, failed: with_jack.sh runs the test once more on a new one.
+    # The server, not the plug-in, failed: jack_server.sh runs the test once more on a new one.
     if grep -qE 'JACK HALTED|JACK: Server is not running' "$work/lua.txt"; then
         exit 75
     fi

@@ -5,7 +5,7 @@
 # own, as the plug-in sets up its MIDI system once per process.
 #
 # Usage: quiet_load.sh HOST PLUGIN           cases without a JACK server
-#        quiet_load.sh --jack HOST PLUGIN    under with_jack.sh: a JACK server runs
+#        quiet_load.sh --jack HOST PLUGIN    under jack_server.sh run: a JACK server runs
 # Without the JACK server it needs, the test is unavailable (tests/support/unavailable.sh).
 
 jack=no
