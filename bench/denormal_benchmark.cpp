@@ -6,7 +6,7 @@
 //
 // The effect is driven through its record, as a host drives it, so that it runs in the float
 // environment of the entry point. The oscillator runs; the host takes every event list.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/uPlugin.h"
 #include "torture/checking_host.h"
 #include "torture/hostile_input.h"

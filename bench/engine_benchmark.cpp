@@ -11,8 +11,8 @@
 // so that it runs in the float environment of the entry point (denormals flushed); the bare loop
 // sets up the same environment. The host is the tests' checking host, which counts the events it
 // is handed and allocates nothing; the MIDI ports stay closed.
+#include "converter/parameter.h"
 #include "loader/plugin_library.h"
-#include "parameters/parameter.h"
 #include "torture/checking_host.h"
 #include "vst/float_environment.h"
 
@@ -55,18 +55,18 @@ std::vector<float> sineBursts() {
     return samples;
 }
 
-// White noise bursts of the same heights and decay: the follower's choice between attack and
-// decay changes at random from one sample to the next.
-std::vector<float> noiseBursts() {
+// White noise bursts that die away with `decay` samples, every `spacing` samples; with
+// `varying` at the heights of the sine bursts, else all at 0.9.
+std::vector<float> noiseBursts(uint32_t seed, std::size_t spacing, double decay, bool varying) {
     std::vector<float> samples(kSignalLength);
-    uint32_t state = 20031117;
+    uint32_t state = seed;
     for (std::size_t i = 0; i < kSignalLength; ++i) {
         state = state * 1664525u + 1013904223u;
         const double noise = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
-        const std::size_t burst = i / 1024;
-        const double t = static_cast<double>(i % 1024);
-        const double height = 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9;
-        samples[i] = static_cast<float>(height * noise * std::exp(-t / 200));
+        const std::size_t burst = i / spacing;
+        const double t = static_cast<double>(i % spacing);
+        const double height = varying ? 0.3 + 0.7 * static_cast<double>((burst * 7) % 10) / 9 : 0.9;
+        samples[i] = static_cast<float>(height * noise * std::exp(-t / decay));
     }
     return samples;
 }
@@ -119,8 +119,14 @@ std::vector<float> drumRecording() {
 
 const std::map<std::string, std::vector<float>>& inputs() {
     static const std::map<std::string, std::vector<float>> signals = [] {
-        std::map<std::string, std::vector<float>> all = {{"sine_bursts", sineBursts()},
-                                                         {"noise_bursts", noiseBursts()}};
+        std::map<std::string, std::vector<float>> all = {
+            {"sine_bursts", sineBursts()},
+            // The follower's choice between attack and decay changes at random from one sample
+            // to the next.
+            {"noise_bursts", noiseBursts(20031117, 1024, 200, true)},
+            // Long steady stretches between hits a quarter second apart, where note mode meets
+            // the same note sample after sample.
+            {"quarter_second_bursts", noiseBursts(1117, 11025, 1500, false)}};
         std::vector<float> drums = drumRecording();
         if (drums.empty()) {
             std::fprintf(stderr, "drum recording skipped: %s is not installed\n", kDrumKit);
@@ -153,14 +159,21 @@ float envelopeCoefficient(double seconds) {
     return static_cast<float>(std::pow(0.01, 1.0 / (seconds * kSampleRate)));
 }
 
+struct Oscillator {
+    const char* name;
+    int32_t waveform;
+    // The host value of the frequency: 0.3 is 16 Hz at 44.1 kHz, 0.1 one cycle in 45 s.
+    float frequency;
+};
+
 void processBlocks(benchmark::State& state, const std::vector<float>* signal, int32_t mode,
-                   int32_t waveform, int32_t blockSize) {
+                   const Oscillator* oscillator, int32_t blockSize) {
     vst::AEffect* effect = builtPluginEntry()(&torture::checkingHost);
     effect->setParameter(effect, indexOf(Parameter::statusMode), static_cast<float>(mode / 4.0));
     effect->setParameter(effect, indexOf(Parameter::lfoAmplitude), kLfoAmplitude);
-    effect->setParameter(effect, indexOf(Parameter::lfoFrequency), kLfoFrequency);
+    effect->setParameter(effect, indexOf(Parameter::lfoFrequency), oscillator->frequency);
     effect->setParameter(effect, indexOf(Parameter::lfoWaveform),
-                         static_cast<float>(waveform / 8.0));
+                         static_cast<float>(oscillator->waveform / 8.0));
     std::vector<float> input = *signal;
     std::vector<float> output(static_cast<std::size_t>(blockSize));
     std::size_t offset = 0;
@@ -205,7 +218,11 @@ constexpr NamedIndex kModes[] = {
     {"controller", 0}, {"program", 1}, {"pressure", 2}, {"pitch_wheel", 3}, {"note", 4},
 };
 
-constexpr NamedIndex kWaveforms[] = {{"sin", 0}, {"white_noise", 8}};
+constexpr Oscillator kOscillators[] = {
+    {"sin", 0, kLfoFrequency},
+    {"slow_sin", 0, 0.1f},
+    {"white_noise", 8, kLfoFrequency},
+};
 
 constexpr int32_t kBlockSizes[] = {64, 512, 4096};
 
@@ -227,11 +244,11 @@ std::vector<Case> registerBenchmarks() {
                 ->Unit(benchmark::kNanosecond);
             cases.push_back({reference, reference, blockSize});
             for (const NamedIndex& mode : kModes) {
-                for (const NamedIndex& waveform : kWaveforms) {
+                for (const Oscillator& oscillator : kOscillators) {
                     const std::string name = "process/" + input + "/" + mode.name + "/" +
-                                             waveform.name + "/" + std::to_string(blockSize);
+                                             oscillator.name + "/" + std::to_string(blockSize);
                     benchmark::RegisterBenchmark(name.c_str(), &processBlocks, &signal, mode.index,
-                                                 waveform.index, blockSize)
+                                                 &oscillator, blockSize)
                         ->Unit(benchmark::kNanosecond);
                     cases.push_back({name, reference, blockSize});
                 }

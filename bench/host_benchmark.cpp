@@ -4,8 +4,8 @@
 // resolution and at full resolution (a message on nearly every sample); after each block the
 // tools' host hands its MIDI over and the recording host forgets its record, as vorbel-render
 // does. The ratio of the two hosts on the same case is the figure: time per sample.
+#include "converter/parameter.h"
 #include "loader/plugin_library.h"
-#include "parameters/parameter.h"
 #include "support/noise.h"
 #include "support/recording_host.h"
 

@@ -15,9 +15,11 @@ function(vorbel_library target folder)
     vorbel_warnings(${target})
 endfunction()
 
-# The one header that every layer shares.
+# The headers that every layer shares: relaxed atomics, and the messages that engines make.
 add_library(vorbel_relaxed INTERFACE)
 set(relaxed_root ${CMAKE_BINARY_DIR}/include/relaxed)
 file(MAKE_DIRECTORY ${relaxed_root})
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/relaxed.h ${relaxed_root}/relaxed.h SYMBOLIC)
+foreach(shared relaxed.h message_sink.h)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${shared} ${relaxed_root}/${shared} SYMBOLIC)
+endforeach()
 target_include_directories(vorbel_relaxed INTERFACE ${relaxed_root})

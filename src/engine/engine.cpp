@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr uint8_t kNoChannel = 255;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kControlChange = 0xB0;
 
 // The per-sample factor that leaves 1 % of a step after `seconds`: 0.01^(1 / samples).
 float envelopeCoefficient(double seconds, double sampleRate) {
@@ -38,6 +38,18 @@ int32_t truncatedSteps(float value, int32_t steps) {
 
 uint8_t dataByte(float value) {
     return static_cast<uint8_t>(truncatedSteps(value, 127));
+}
+
+// The least float whose data byte is at least `byte` (1 to 127).
+float leastWithByte(int32_t byte) {
+    float x = static_cast<float>(byte / 127.0);
+    while (dataByte(x) >= byte) {
+        x = std::nextafter(x, -1.0f);
+    }
+    while (dataByte(x) < byte) {
+        x = std::nextafter(x, 2.0f);
+    }
+    return x;
 }
 
 } // namespace
@@ -121,8 +133,10 @@ std::array<uint8_t, 3> Engine::messageBytes() const noexcept {
     return {status_, data1_, data2_};
 }
 
-inline void Engine::processSample(float sample, float oscillator, const BlockSettings& settings,
-                                  FollowerState& state, MessageSink& sink) {
+template <Engine::StepChoice choice>
+[[gnu::always_inline]] inline void Engine::processSample(float sample, float oscillator,
+                                                         const BlockSettings& settings,
+                                                         FollowerState& state, MessageSink& sink) {
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
     if (!(level <= FLT_MAX)) {
@@ -137,16 +151,12 @@ inline void Engine::processSample(float sample, float oscillator, const BlockSet
     const double attackStep = difference * settings.attack;
     const double decayStep = difference * settings.decay;
     double step = 0.0;
-    switch (settings.stepChoice) {
-    case StepChoice::larger:
+    if constexpr (choice == StepChoice::larger) {
         step = std::max(attackStep, decayStep);
-        break;
-    case StepChoice::smaller:
+    } else if constexpr (choice == StepChoice::smaller) {
         step = std::min(attackStep, decayStep);
-        break;
-    case StepChoice::byDirection:
+    } else {
         step = level > state.envelope ? attackStep : decayStep;
-        break;
     }
     state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
@@ -160,9 +170,10 @@ inline void Engine::processSample(float sample, float oscillator, const BlockSet
         paced = 1.0f;
     }
     // An emitter that sends restarts the count; one that does not leaves it, so the next sample
-    // tries again.
-    if (emitter_.load()(*this, paced, Emission{sink, state.frameOffset})) {
-        sink.meter(paced);
+    // tries again, unless its value is one the emitter has refused already.
+    const bool refused = paced >= refusal_.low && paced < refusal_.high;
+    if (!refused && emitter_.load()(*this, paced, Emission{sink, state.frameOffset})) {
+        sink.setOutputValue(paced);
         state.sampleCounter = 0;
     }
     ++state.frameOffset;
@@ -180,12 +191,33 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     const StepChoice choice = !finite           ? StepChoice::byDirection
                               : attack <= decay ? StepChoice::larger
                                                 : StepChoice::smaller;
-    const BlockSettings settings{attack, decay, choice, pacingInterval_, rangeScale_, rangeOffset_};
-    // The oscillator advances exactly once for every sample, inside one loop with the follower.
-    const BlockLoop done = oscillator_.forEachSample(
-        frames, BlockLoop{*this, sink, input, settings, {envelope_, sampleCounter_, 0}});
-    envelope_ = done.state.envelope;
-    sampleCounter_ = done.state.sampleCounter;
+    const BlockSettings settings{attack, decay, pacingInterval_, rangeScale_, rangeOffset_};
+    // Refusals last one block: the note settings that decide them may change between blocks.
+    refusal_ = kNoRefusal;
+    FollowerState done{};
+    switch (choice) {
+    case StepChoice::larger:
+        done = runBlock<StepChoice::larger>(input, frames, settings, sink);
+        break;
+    case StepChoice::smaller:
+        done = runBlock<StepChoice::smaller>(input, frames, settings, sink);
+        break;
+    case StepChoice::byDirection:
+        done = runBlock<StepChoice::byDirection>(input, frames, settings, sink);
+        break;
+    }
+    envelope_ = done.envelope;
+    sampleCounter_ = done.sampleCounter;
+}
+
+// The oscillator advances exactly once for every sample, inside one loop with the follower.
+template <Engine::StepChoice choice>
+Engine::FollowerState Engine::runBlock(const float* input, int32_t frames,
+                                       const BlockSettings& settings, MessageSink& sink) {
+    return oscillator_
+        .forEachSample(
+            frames, BlockLoop<choice>{*this, sink, input, settings, {envelope_, sampleCounter_, 0}})
+        .state;
 }
 
 void Engine::sendMessage(const Emission& emission) {
@@ -225,8 +257,13 @@ bool Engine::emitNote(float value, const Emission& emission) {
     // A shift past either end of the keyboard plays its last key.
     const auto shifted = static_cast<uint8_t>(std::clamp(note + shift_.load(), 0, 127));
     if (shifted == lastNote_ || scaleMask_[note % kPitchClassCount] == 0) {
+        // Every value of the same data byte is refused alike until a note goes out; values below
+        // 0 (and NaN) give byte 0, 1 gives the last.
+        refusal_ = {note == 0 ? -std::numeric_limits<float>::infinity() : leastWithByte(note),
+                    note == 127 ? std::numeric_limits<float>::infinity() : leastWithByte(note + 1)};
         return false;
     }
+    refusal_ = kNoRefusal;
     emission.sink.send({noteOffStatus_, heldNotes_[ringIndex_], 0, emission.frameOffset});
     lastNote_ = shifted;
     if (shifted >= noteThreshold_) {

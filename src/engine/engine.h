@@ -12,10 +12,12 @@
 #pragma once
 
 #include "lfo/lfo.h"
+#include "message_sink.h"
 #include "relaxed.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 enum StatusMode : uint8_t {
     kControllerMode = 0,
@@ -23,29 +25,6 @@ enum StatusMode : uint8_t {
     kChannelPressureMode = 2,
     kPitchWheelMode = 3,
     kNoteMode = 4,
-};
-
-// One MIDI message as the engine produced it: the three bytes (data 2 of program change and
-// channel pressure is whatever the register last held) and the sample it belongs to, counted
-// from the start of the block.
-struct EngineMessage {
-    uint8_t status;
-    uint8_t data1;
-    uint8_t data2;
-    int32_t frameOffset;
-};
-
-// Where the engine's output goes, called on the audio thread from within process.
-class MessageSink {
-public:
-    // Each message in the order the engine makes them: in note mode a note's note-off before its
-    // note-on.
-    virtual void send(const EngineMessage& message) = 0;
-    // The paced value of every emission that restarts the pacing, after its messages.
-    virtual void meter(float pacedValue) = 0;
-
-protected:
-    ~MessageSink() = default;
 };
 
 class Engine {
@@ -113,6 +92,14 @@ public:
     uint8_t lastNote() const noexcept { return lastNote_; }
 
 private:
+    // Paced values from low up to (not including) high that the emitter has refused in this
+    // block: they give it the same data byte, which changes nothing until it sends.
+    struct Refusal {
+        float low;
+        float high;
+    };
+    static constexpr Refusal kNoRefusal = {std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity()};
     // One emission: the sink and the sample's offset in the block.
     struct Emission {
         MessageSink& sink;
@@ -125,12 +112,12 @@ private:
         return (engine.*emit)(value, emission);
     }
 
-    // How the follower picks its step in this block, see processSample.
+    // How the follower picks its step in this block, see processSample. Each has a loop of its
+    // own, so that the choice is made once a block and not tested on every sample.
     enum class StepChoice : uint8_t { larger, smaller, byDirection };
     struct BlockSettings {
         double attack;
         double decay;
-        StepChoice stepChoice;
         int32_t pacingInterval;
         double rangeScale;
         double rangeOffset;
@@ -141,18 +128,26 @@ private:
         int32_t frameOffset;
     };
     // One block's pass through the follower, run inside the oscillator's loop.
-    struct BlockLoop {
+    template <StepChoice choice> struct BlockLoop {
         Engine& engine;
         MessageSink& sink;
         const float* input;
         BlockSettings settings;
         FollowerState state;
-        void operator()(float oscillator) {
-            engine.processSample(input[state.frameOffset], oscillator, settings, state, sink);
+        [[gnu::always_inline]] void operator()(float oscillator) {
+            engine.processSample<choice>(input[state.frameOffset], oscillator, settings, state,
+                                         sink);
         }
     };
-    void processSample(float sample, float oscillator, const BlockSettings& settings,
-                       FollowerState& state, MessageSink& sink);
+    template <StepChoice choice>
+    FollowerState runBlock(const float* input, int32_t frames, const BlockSettings& settings,
+                           MessageSink& sink);
+    // Inlined by force into the oscillator's loop: moving one test into it was once enough for a
+    // compiler to call it instead, at 45 % more time per sample.
+    template <StepChoice choice>
+    [[gnu::always_inline]] void processSample(float sample, float oscillator,
+                                              const BlockSettings& settings, FollowerState& state,
+                                              MessageSink& sink);
     void rebuildStatusBytes() noexcept;
 
     bool emitNothing(float value, const Emission& emission);
@@ -194,4 +189,7 @@ private:
     std::array<uint8_t, kHeldNoteCapacity> heldNotes_{};
     uint8_t lastNote_ = 0;
     uint8_t ringIndex_ = 0;
+    // A member rather than part of the loop's state, whose address must not escape into the
+    // emitter's call: the state stays in registers.
+    Refusal refusal_ = kNoRefusal;
 };

@@ -106,5 +106,5 @@ const char* TLFO::waveformName() const noexcept {
 }
 
 const char* TLFO::waveformName(int32_t index) noexcept {
-    return index >= 0 && index < kWaveformCount ? waveforms_[index].name : "";
+    return index >= 0 && index < kWaveformCount ? kWaveformNames[static_cast<size_t>(index)] : "";
 }

@@ -20,6 +20,11 @@
 class TLFO final {
 public:
     using SampleFunction = float (*)(TLFO&);
+    static constexpr int32_t kWaveformCount = 9;
+    // The names shown to the host, by waveform index.
+    static constexpr std::array<const char*, kWaveformCount> kWaveformNames = {
+        "sin", "|sin|", "bounce", "tri-sin", "triangle", "saw down", "saw up", "sqr", "white noise",
+    };
 
     TLFO() noexcept;
     TLFO(const TLFO&) = delete;
@@ -66,16 +71,10 @@ public:
     float sweepLevel() const noexcept { return sweepLevel_; }
 
 private:
-    static constexpr int32_t kWaveformCount = 9;
     // The nine waveforms and, last, silence.
     static constexpr uint8_t kSilentSlot = kWaveformCount;
     static constexpr int32_t kSlotCount = kWaveformCount + 1;
 
-    struct Waveform {
-        const char* name;
-        SampleFunction sample;
-    };
-    static const std::array<Waveform, kWaveformCount> waveforms_;
     static const std::array<SampleFunction, kSlotCount> slotFunctions_;
     template <SampleFunction step, typename Body>
     static Body runSlot(TLFO& lfo, int32_t count, Body body);

@@ -5,7 +5,9 @@
 #include "lfo/lfo.h"
 #include "lfo/waveforms.h"
 
-// The body travels by value, so that its state stays in registers for the whole loop.
+// The body travels by value, so that its state stays in registers for the whole loop. The
+// waveform's step and the body are inlined by force (waveforms.h, the engine's loop): a compiler
+// that chose to call either would cost the loop about half its speed again.
 template <TLFO::SampleFunction step, typename Body>
 Body TLFO::runSlot(TLFO& lfo, int32_t count, Body body) {
     for (int32_t i = 0; i < count; ++i) {

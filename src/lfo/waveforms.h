@@ -23,7 +23,7 @@ constexpr long double kBounceHeight = 0.075L;
 
 } // namespace lfo_detail
 
-inline TLFO::Step TLFO::advance() noexcept {
+[[gnu::always_inline]] inline TLFO::Step TLFO::advance() noexcept {
     const auto sum = static_cast<uint32_t>(phaseAccumulator_.load()) +
                      static_cast<uint32_t>(phaseIncrement_.load());
     const auto accumulator = static_cast<int32_t>(sum);
@@ -33,7 +33,7 @@ inline TLFO::Step TLFO::advance() noexcept {
 
 // L' = c L - c + 1, i.e. 1 - L' = c (1 - L). Stored in single precision, so a long sweep can
 // settle a few ten-thousandths below 1 and keep being updated without visible change.
-inline float TLFO::advanceSweep() noexcept {
+[[gnu::always_inline]] inline float TLFO::advanceSweep() noexcept {
     const float level = sweepLevel_;
     if (level >= 1.0f) {
         return level;
@@ -50,7 +50,7 @@ inline float TLFO::advanceSweep() noexcept {
 
 // x runs over [-S, S) with the cycle; d = |x| - S/2 runs from -S/2 at phase 0.5 to S/2 at
 // phase 0, a triangle that the parabolas below bend into sine-like shapes.
-inline TLFO::Curve TLFO::curveAt(int32_t accumulator) const noexcept {
+[[gnu::always_inline]] inline TLFO::Curve TLFO::curveAt(int32_t accumulator) const noexcept {
     const double halfSpan = halfCurveSpan_.load();
     const float position = lfo_detail::single(accumulator * static_cast<double>(curveStep_.load()));
     return {curveSpan_.load(), halfSpan, position,
@@ -58,12 +58,12 @@ inline TLFO::Curve TLFO::curveAt(int32_t accumulator) const noexcept {
 }
 
 // y runs over [-A, A) with the cycle.
-inline float TLFO::lineAt(int32_t accumulator) const noexcept {
+[[gnu::always_inline]] inline float TLFO::lineAt(int32_t accumulator) const noexcept {
     return lfo_detail::single(accumulator * static_cast<double>(amplitudeStep_.load()));
 }
 
 // d (S - |d|) is a parabola through +-A, so this is A at phase 0 and 0 at phase 0.5.
-inline float TLFO::sine(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::sine(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const Curve curve = lfo.curveAt(accumulator);
     const double half = lfo.halfAmplitude_.load();
@@ -71,7 +71,7 @@ inline float TLFO::sine(TLFO& lfo) noexcept {
     return lfo_detail::single((0.5 * d * (curve.span - fastAbs(d)) + half) * level);
 }
 
-inline float TLFO::rectifiedSine(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::rectifiedSine(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const Curve curve = lfo.curveAt(accumulator);
     const float d = curve.distance;
@@ -79,7 +79,7 @@ inline float TLFO::rectifiedSine(TLFO& lfo) noexcept {
                               static_cast<double>(level));
 }
 
-inline float TLFO::bounce(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::bounce(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const Curve curve = lfo.curveAt(accumulator);
     const long double e = static_cast<long double>(curve.position) - curve.halfSpan;
@@ -87,7 +87,7 @@ inline float TLFO::bounce(TLFO& lfo) noexcept {
 }
 
 // Like sine but with S - d: the negative half of the parabola overshoots below 0 and is folded.
-inline float TLFO::triangleSine(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::triangleSine(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const Curve curve = lfo.curveAt(accumulator);
     const double half = lfo.halfAmplitude_.load();
@@ -95,20 +95,20 @@ inline float TLFO::triangleSine(TLFO& lfo) noexcept {
     return fastAbs(lfo_detail::single((0.5 * d * (curve.span - d) + half) * level));
 }
 
-inline float TLFO::triangle(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::triangle(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const double amplitude = lfo.amplitude_.load();
     return lfo_detail::single((amplitude - fastAbs(lfo.lineAt(accumulator))) * level);
 }
 
-inline float TLFO::sawDown(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::sawDown(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const double amplitude = lfo.amplitude_.load();
     return lfo_detail::single(fastAbs(lfo_detail::single(lfo.lineAt(accumulator) - amplitude)) *
                               0.5 * level);
 }
 
-inline float TLFO::sawUp(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::sawUp(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const double amplitude = lfo.amplitude_.load();
     return lfo_detail::single(
@@ -117,14 +117,14 @@ inline float TLFO::sawUp(TLFO& lfo) noexcept {
 }
 
 // signFactor gives 3 for d < 0, so this is A between phases 0.25 and 0.75 and 0 elsewhere.
-inline float TLFO::square(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::square(TLFO& lfo) noexcept {
     const auto [accumulator, level] = lfo.advance();
     const double half = lfo.halfAmplitude_.load();
     return lfo_detail::single((signFactor(lfo.curveAt(accumulator).distance) * half - half) *
                               level);
 }
 
-inline float TLFO::whiteNoise(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::whiteNoise(TLFO& lfo) noexcept {
     const float level = lfo.advanceSweep();
     std::array<uint32_t, 3> draws;
     lfo.random_.drawBelow(lfo_detail::kNoiseDrawBound, draws);
@@ -134,7 +134,7 @@ inline float TLFO::whiteNoise(TLFO& lfo) noexcept {
     return fastAbs(static_cast<float>(n * lfo_detail::kNoiseScale * amplitude * level));
 }
 
-inline float TLFO::silence(TLFO& lfo) noexcept {
+[[gnu::always_inline]] inline float TLFO::silence(TLFO& lfo) noexcept {
     lfo.advanceSweep();
     return 0.0f;
 }

@@ -1,19 +1,17 @@
-// One instance of the LV2 build: the conversion engine and its oscillator behind LV2 ports. The
-// host's control ports set the parameters in the units that the port layout gives them, incoming
-// MIDI remote-controls the effect as in the VST build, and every message of the engine goes into
-// the MIDI output sequence at the frame where the engine produced it.
+// One instance of the LV2 build: the effect core over vorbel's converter behind LV2 ports. The
+// host's control ports carry the parameters in their plain units, which the table turns into
+// the core's values; incoming MIDI goes to the core as in the VST build; every message of the
+// engine goes into the MIDI output sequence at the frame where the engine produced it.
 //
 // Threads: LV2 calls run on the audio thread and activate, deactivate and the rest in the
 // instantiation class, never at once, so the instance needs no synchronisation of its own.
 #pragma once
 
-#include "engine/engine.h"
-#include "engine_target/engine_target.h"
-#include "lfo/lfo.h"
+#include "converter/converter.h"
+#include "core/effect_core.h"
 #include "lv2/atom_sequence.h"
 #include "lv2/port_layout.h"
-#include "parameters/parameter_table.h"
-#include "parameters/parameter_target.h"
+#include "message_sink.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
@@ -21,10 +19,8 @@
 #include <array>
 #include <cstdint>
 
-class Lv2Effect final : private MessageSink, private EngineTarget {
+class Lv2Effect final : private EffectOutput, private MessageSink {
 public:
-    static constexpr int32_t kChannelCount = 16;
-
     // The instance for a host's sample rate; `map` gives the URIDs of the MIDI ports.
     Lv2Effect(double sampleRate, const LV2_URID_Map& map);
     Lv2Effect(const Lv2Effect&) = delete;
@@ -38,44 +34,34 @@ public:
     void run(uint32_t frames);
     void deactivate();
 
-    float parameterValue(Parameter parameter) const { return values_[indexOf(parameter)]; }
-    const Engine& engine() const { return engine_; }
-    const TLFO& oscillator() const { return lfo_; }
+    float parameterValue(Parameter parameter) const {
+        return core_.storedValue(indexOf(parameter));
+    }
+    const Engine& engine() const { return converter_.engine; }
+    const TLFO& oscillator() const { return converter_.lfo; }
     // Messages that did not fit into the host's output buffer.
     uint64_t droppedMessages() const { return droppedMessages_; }
 
 private:
     void takeHostControls();
-    void handleMidiMessage(uint8_t status, uint8_t data1, uint8_t data2);
-    void storeAndApply(Parameter parameter, float value);
-    void applyParameter(Parameter parameter);
     void writeAllNotesOff();
+
+    // EffectOutput: the sample rate in single precision, as the VST build has it.
+    double sampleRate() const override;
+    void sendAllNotesOff() override;
 
     // The engine's messages.
     void send(const EngineMessage& message) override;
-    void meter(float pacedValue) override;
-
-    // What the parameter table drives beyond the engine and the oscillator.
-    float storedValue(Parameter parameter) const override;
-    void setStoredValue(Parameter parameter, float value) override;
-    float sampleRate() const override;
-    bool resuming() const override;
-    void sendAllNotesOff() override;
-    // An LV2 host routes MIDI itself: there are no devices.
-    uint32_t deviceCount(DeviceSide) const override { return 0; }
-    uint32_t device(DeviceSide) const override { return 0; }
-    void selectDevice(DeviceSide, uint32_t) override {}
-    void deviceName(DeviceSide, char* text, std::size_t size) const override;
-    bool deviceEnabled(DeviceSide) const override { return false; }
-    void setDeviceEnabled(DeviceSide, bool) override {}
+    // The core keeps the output value; run reads it for the output port.
+    void setOutputValue(float) override {}
 
     const double sampleRate_;
     lv2_atoms::Urids urids_;
 
-    TLFO lfo_;
-    Engine engine_{lfo_};
-    std::array<float, kParameterCount> values_{};
-    bool resuming_ = false;
+    // An LV2 host routes MIDI itself: the converter has no devices.
+    Converter converter_;
+    ConverterDevice device_{kConverterTable, converter_};
+    EffectCore core_{device_, *this, lv2_ports::kControlCount};
 
     // The host's buffers.
     const float* audioInput_ = nullptr;
@@ -90,7 +76,9 @@ private:
     std::array<bool, lv2_ports::kControlCount> controlApplied_{};
 
     lv2_atoms::SequenceWriter writer_;
-    // All-notes-off asked for outside run, which alone can write to the output.
+    // Frames of the block being run; 0 outside run.
+    uint32_t blockFrames_ = 0;
+    // All-notes-off asked for outside a block with a frame, which alone can carry it.
     bool notesOffPending_ = false;
     uint64_t droppedMessages_ = 0;
 };

@@ -1,14 +1,13 @@
 #include "lv2/turtle.h"
 
-#include "lfo/lfo.h"
+#include "converter/converter.h"
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
-#include "parameters/controller_names.h"
-#include "parameters/parameter_table.h"
+#include "parameters/parameter_mapping.h"
+#include "parameters/units.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -16,10 +15,12 @@ namespace lv2_turtle {
 
 namespace {
 
-using lv2_ports::ControlScale;
 using lv2_ports::Port;
 using lv2_ports::portOf;
-using lv2_ports::Scale;
+
+// The description's values of a fraction of the sample rate are written as such, with
+// lv2:sampleRate: in units of a sample rate of 1.
+constexpr double kUnitSampleRate = 1.0;
 
 // Room for a block of 1024 samples with a note-off and a note-on on every one, after two rounds of
 // all-notes-off.
@@ -38,8 +39,6 @@ constexpr const char* kPrefixes = R"(@prefix atom: <http://lv2plug.in/ns/ext/ato
 @prefix urid: <http://lv2plug.in/ns/ext/urid#> .
 
 )";
-
-constexpr const char* kFlagTexts[] = {"False", "True"};
 
 std::string uri(const char* text) {
     return std::string("<") + text + ">";
@@ -79,32 +78,15 @@ std::string integer(double x) {
     return std::to_string(static_cast<long long>(std::lround(x)));
 }
 
-std::string valueText(const ControlScale& control, double x) {
-    return lv2_ports::isInteger(control) ? integer(x) : number(x);
+std::string valueText(const ParameterDescription& row, double x) {
+    return isWholeNumber(row) ? integer(x) : number(x);
 }
 
 // The control's value for the parameter value v: the shortest decimal that the plug-in turns back
 // into v itself, so that a default reads 0.2 s rather than 0.199999988 and still applies the
-// program's own value. Where no decimal does (a whole note for a threshold between two), the
-// nearest one.
-std::string controlText(const ControlScale& control, float value) {
-    const double x = lv2_ports::controlValue(control, value);
-    if (lv2_ports::isInteger(control)) {
-        return integer(x);
-    }
-    // Any sample rate serves: the fraction of it is written as such.
-    constexpr double kAnySampleRate = 48000.0;
-    const double unit = control.scale == Scale::fractionOfSampleRate ? kAnySampleRate : 1.0;
-    for (int digits = 1; digits <= 9; ++digits) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*g", digits, x);
-        const double candidate = std::strtod(text, nullptr);
-        if (lv2_ports::parameterValue(control, static_cast<float>(candidate * unit),
-                                      kAnySampleRate) == value) {
-            return number(candidate);
-        }
-    }
-    return number(x);
+// program's own value.
+std::string controlText(const ParameterDescription& row, float value) {
+    return valueText(row, shortestPlain(row, value, kUnitSampleRate));
 }
 
 struct ScalePoint {
@@ -112,65 +94,47 @@ struct ScalePoint {
     std::string label;
 };
 
-std::vector<ScalePoint> scalePointsOf(const ControlScale& control) {
-    const ParameterDescriptor& row = descriptorOf(control.parameter);
+// The texts of a choice or a toggle, the channels, and the named values.
+std::vector<ScalePoint> scalePointsOf(const ParameterDescription& row) {
     std::vector<ScalePoint> points;
-    const auto add = [&](double value, std::string label) {
-        points.push_back({value, std::move(label)});
-    };
-    if (!row.choices.empty()) {
-        for (size_t i = 0; i < row.choices.size(); ++i) {
-            add(control.lower + static_cast<double>(i), row.choices[i]);
+    for (size_t i = 0; i < row.choices.size(); ++i) {
+        points.push_back({row.lower + static_cast<double>(i), row.choices[i]});
+    }
+    const auto lower = static_cast<int32_t>(row.lower);
+    const auto upper = static_cast<int32_t>(row.upper);
+    for (int32_t value = lower; isWholeNumber(row) && value <= upper; ++value) {
+        DisplayText name{};
+        if (row.unit == Unit::channel) {
+            points.push_back({static_cast<double>(value), "channel " + std::to_string(value)});
+        } else if (namedValueText(row, value, name)) {
+            points.push_back({static_cast<double>(value), name.data()});
         }
-    } else if (lv2_ports::isToggle(control)) {
-        add(0, kFlagTexts[0]);
-        add(1, kFlagTexts[1]);
-    } else if (control.parameter == Parameter::lfoWaveform) {
-        for (int32_t i = 0; i < TLFO::waveformCount(); ++i) {
-            add(i, TLFO::waveformName(i));
-        }
-    } else if (control.parameter == Parameter::midiChannel) {
-        for (int channel = 1; channel <= 16; ++channel) {
-            add(channel, "channel " + std::to_string(channel));
-        }
-    } else if (control.parameter == Parameter::controllerNumber) {
-        for (int number = 0; number < 128; ++number) {
-            add(number, "[" + std::to_string(number) + "] " + controllerName(number));
-        }
-    } else if (control.parameter == Parameter::notePolyphony) {
-        add(control.lower, "mono");
     }
     return points;
 }
 
-bool isEnumeration(const ControlScale& control) {
-    return !descriptorOf(control.parameter).choices.empty() ||
-           control.parameter == Parameter::lfoWaveform;
-}
-
-std::string controlPort(const ControlScale& control) {
-    const ParameterDescriptor& row = descriptorOf(control.parameter);
+std::string controlPort(const ParameterDescription& row) {
+    const auto parameter = parameterAt(row.index);
     std::string out = "    [\n        a lv2:InputPort, lv2:ControlPort ;\n";
-    out += "        lv2:index " + std::to_string(portOf(control.parameter)) + " ;\n";
-    out += "        lv2:symbol \"" + std::string(lv2_ports::symbolOf(control.parameter).data()) +
-           "\" ;\n";
+    out += "        lv2:index " + std::to_string(portOf(parameter)) + " ;\n";
+    out += "        lv2:symbol \"" + std::string(row.symbol) + "\" ;\n";
     out += "        lv2:name " + quoted(row.name) + " ;\n";
-    out += "        lv2:default " + controlText(control, row.programDefault) + " ;\n";
-    out += "        lv2:minimum " + valueText(control, control.lower) + " ;\n";
-    out += "        lv2:maximum " + valueText(control, control.upper) + " ;\n";
+    out += "        lv2:default " + controlText(row, row.hostDefault) + " ;\n";
+    out += "        lv2:minimum " + valueText(row, row.lower) + " ;\n";
+    out += "        lv2:maximum " + valueText(row, row.upper) + " ;\n";
     std::vector<std::string> properties;
-    if (lv2_ports::isToggle(control)) {
+    if (row.mapping == Mapping::toggle) {
         properties.push_back("lv2:toggled");
-    } else if (lv2_ports::isInteger(control)) {
+    } else if (isWholeNumber(row)) {
         properties.push_back("lv2:integer");
     }
-    if (isEnumeration(control)) {
+    if (row.mapping == Mapping::choice) {
         properties.push_back("lv2:enumeration");
     }
-    if (control.logarithmic) {
+    if (row.mapping == Mapping::messageRate) {
         properties.push_back("pprops:logarithmic");
     }
-    if (control.scale == Scale::fractionOfSampleRate) {
+    if (row.mapping == Mapping::fractionOfSampleRate) {
         properties.push_back("lv2:sampleRate");
     }
     for (size_t i = 0; i < properties.size(); ++i) {
@@ -179,14 +143,14 @@ std::string controlPort(const ControlScale& control) {
     if (!properties.empty()) {
         out += " ;\n";
     }
-    if (control.unit != nullptr) {
-        out += "        units:unit units:" + std::string(control.unit) + " ;\n";
+    if (const char* unit = describe(row.unit).lv2) {
+        out += "        units:unit units:" + std::string(unit) + " ;\n";
     }
-    const std::vector<ScalePoint> points = scalePointsOf(control);
+    const std::vector<ScalePoint> points = scalePointsOf(row);
     for (size_t i = 0; i < points.size(); ++i) {
         out += (i == 0 ? "        lv2:scalePoint " : ",\n            ");
         out += "[ rdfs:label " + quoted(points[i].label.c_str()) + " ; rdf:value " +
-               valueText(control, points[i].value) + " ]";
+               valueText(row, points[i].value) + " ]";
     }
     if (!points.empty()) {
         out += " ;\n";
@@ -195,6 +159,13 @@ std::string controlPort(const ControlScale& control) {
     out.resize(out.size() - 3);
     out += "\n    ]";
     return out;
+}
+
+// The rows that have a control port.
+template <typename Visit> void forEachControl(Visit&& visit) {
+    for (int32_t i = 0; i < lv2_ports::kControlCount; ++i) {
+        visit(kConverterTable[static_cast<size_t>(i)].description);
+    }
 }
 
 } // namespace
@@ -250,9 +221,7 @@ std::string plugin() {
         lv2:symbol "midi_out" ;
         lv2:name "MIDI out"
     ])";
-    for (const ControlScale& control : lv2_ports::kControlScales) {
-        out += ",\n" + controlPort(control);
-    }
+    forEachControl([&](const ParameterDescription& row) { out += ",\n" + controlPort(row); });
     out += R"(, [
         a lv2:OutputPort, lv2:ControlPort ;
         lv2:index )" +
@@ -273,15 +242,12 @@ std::string presets() {
         out += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
                " ;\n    rdfs:label " + quoted(presetName(program).c_str()) + " ;\n    lv2:port ";
         bool first = true;
-        for (const ControlScale& control : lv2_ports::kControlScales) {
-            const float value = descriptorOf(control.parameter).programDefault;
+        forEachControl([&](const ParameterDescription& row) {
             out += first ? "[\n" : ", [\n";
             first = false;
-            out += "        lv2:symbol \"" +
-                   std::string(lv2_ports::symbolOf(control.parameter).data()) +
-                   "\" ;\n        pset:value " + number(std::stod(controlText(control, value))) +
-                   "\n    ]";
-        }
+            out += "        lv2:symbol \"" + std::string(row.symbol) + "\" ;\n        pset:value " +
+                   number(shortestPlain(row, row.hostDefault, kUnitSampleRate)) + "\n    ]";
+        });
         out += " .\n\n";
     }
     return out;

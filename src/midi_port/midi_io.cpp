@@ -1,5 +1,6 @@
 #include "midi_port/midi_io.h"
 
+#include "message_sink.h"
 #include "midi_port/short_message.h"
 
 #include <thread>
@@ -8,10 +9,6 @@ namespace {
 
 // The room handed to the platform's error texts; the buffer keeps one byte to spare.
 constexpr uint32_t errorTextLength = 255;
-
-constexpr uint8_t controlChange = 0xB0;
-constexpr uint8_t allNotesOffController = 123;
-constexpr uint8_t channelCount = 16;
 
 // Only the owner's threads wait here, never the audio or the input thread.
 void waitUntilNoneInFlight(const std::atomic<uint32_t>& inFlight) noexcept {
@@ -152,9 +149,9 @@ void TMidiIO::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) noe
 }
 
 void TMidiIO::allNotesOff() noexcept {
-    for (uint8_t channel = 0; channel < channelCount; ++channel) {
-        sendPacked(packShortMessage(static_cast<uint8_t>(controlChange | channel),
-                                    allNotesOffController, 0));
+    for (int32_t channel = 0; channel < kMidiChannelCount; ++channel) {
+        const EngineMessage message = allNotesOffMessage(channel);
+        sendPacked(packShortMessage(message.status, message.data1, message.data2));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "midi_port/midi_platform_rtmidi.h"
 
+#include "message_sink.h"
 #include "midi_port/device_name.h"
 #include "midi_port/midi_system_probe.h"
 #include "midi_port/rtmidi_clients.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr const char* inputPortName = "input";
 constexpr const char* outputPortName = "output";
-
-constexpr uint8_t controlChange = 0xB0;
-constexpr uint8_t allNotesOffController = 123;
-constexpr uint8_t channelCount = 16;
 
 // RtMidi takes its JACK port away as soon as its process callback has taken the queued messages,
 // which can be before the server handed that cycle's messages to the connected ports: the notes
@@ -220,10 +217,10 @@ MidiResult RtMidiPlatform::shortMessage(MidiHandle handle, uint32_t packedMessag
 // What a reset means to a MIDI device: every note released, on every channel.
 MidiResult RtMidiPlatform::resetOutput(MidiHandle handle) noexcept {
     MidiResult result = midiNoError;
-    for (uint8_t channel = 0; channel < channelCount && result == midiNoError; ++channel) {
+    for (int32_t channel = 0; channel < kMidiChannelCount && result == midiNoError; ++channel) {
+        const EngineMessage message = allNotesOffMessage(channel);
         result =
-            shortMessage(handle, packShortMessage(static_cast<uint8_t>(controlChange | channel),
-                                                  allNotesOffController, 0));
+            shortMessage(handle, packShortMessage(message.status, message.data1, message.data2));
     }
     return result;
 }

@@ -2,25 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr uint8_t kAllNotesOffController = 123;
-constexpr uint8_t kControlChange = 0xB0;
-
-void prepareMidiEvent(vst::VstMidiEvent& event) {
-    event = vst::VstMidiEvent{};
-    event.type = vst::kVstMidiType;
-    event.byteSize = sizeof(vst::VstMidiEvent);
-}
-
-void listOne(vst::VstEvents& list, vst::VstMidiEvent& event) {
-    list.numEvents = 1;
-    list.reserved = 0;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
-}
-
-} // namespace
-
 void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
     // Input from the hardware port takes effect here, between blocks, and whatever it sends to
     // the host goes out from the audio call, where hosts accept events.
@@ -28,7 +9,7 @@ void APlugin::process(float** inputs, float**, int32_t sampleFrames) {
     if (sampleFrames <= 0 || inputs == nullptr || inputs[0] == nullptr) {
         return;
     }
-    engine_.process(inputs[0], sampleFrames, *this);
+    core_.process(inputs[0], sampleFrames, *this);
 }
 
 void APlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
@@ -51,9 +32,8 @@ void APlugin::send(const EngineMessage& message) {
     sendToPort(messageEvent_);
 }
 
-void APlugin::meter(float pacedValue) {
-    parameterValues_[indexOf(Parameter::output)] = pacedValue;
-}
+// The core keeps the output value; a VST 2.x host reads it back as a parameter.
+void APlugin::setOutputValue(float) {}
 
 void APlugin::sendToPort(const vst::VstMidiEvent& event) {
     if (midiPort_.outputEnabled()) {
@@ -66,19 +46,18 @@ void APlugin::sendToPort(const vst::VstMidiEvent& event) {
 // Parameter changes send this from host threads while the audio thread may send it too, so each
 // call builds its event on its own stack instead of sharing one record.
 void APlugin::sendAllNotesOff() {
-    vst::VstMidiEvent event;
-    prepareMidiEvent(event);
-    event.midiData[1] = static_cast<char>(kAllNotesOffController);
-    vst::VstEvents list;
-    listOne(list, event);
-    for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-        event.midiData[0] = static_cast<char>(kControlChange + channel);
+    vst::VstMidiEvent event{};
+    event.type = vst::kVstMidiType;
+    event.byteSize = sizeof(vst::VstMidiEvent);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
+    for (int32_t channel = 0; channel < kMidiChannelCount; ++channel) {
+        const EngineMessage message = allNotesOffMessage(channel);
+        event.midiData[0] = static_cast<char>(message.status);
+        event.midiData[1] = static_cast<char>(message.data1);
+        event.midiData[2] = static_cast<char>(message.data2);
         sendVstEventsToHost(&list);
     }
     midiPort_.allNotesOff();
-}
-
-void APlugin::setupEventRecords() {
-    prepareMidiEvent(messageEvent_);
-    listOne(messageList_, messageEvent_);
 }

@@ -1,3 +1,4 @@
+#include "parameters/copy_text.h"
 #include "plugin/uPlugin.h"
 
 #include <array>

@@ -2,12 +2,11 @@
 #include "vst/effect_factory.h"
 
 APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
-    : AudioEffectX(host, kProgramCount, kParameterCount), EngineTarget(engine_, lfo_),
-      midiPort_(midiPlatform) {
-    initialized_ = false;
+    : AudioEffectX(host, kProgramCount, kParameterCount), midiPort_(midiPlatform) {
+    converter_.devices = this;
     midiPort_.onInput = MidiInputHandler::bind<&APlugin::enqueueInputMessage>(*this);
     suspend();
-    lfo_.reseedRandom();
+    converter_.lfo.reseedRandom();
     hasVu(false);
     setNumInputs(1);
     setNumOutputs(1);
@@ -17,11 +16,11 @@ APlugin::APlugin(vst::HostCallback host, MidiPlatform& midiPlatform)
     canProcessReplacing(true);
     isSynth(false);
     setUniqueID(kUniqueId);
-    nameProgramsByIndex();
-    initialized_ = true;
-    setupEventRecords();
-    currentProgram_ = 0;
-    setProgram(0);
+    messageEvent_.type = vst::kVstMidiType;
+    messageEvent_.byteSize = sizeof(vst::VstMidiEvent);
+    messageList_.numEvents = 1;
+    messageList_.events[0] = reinterpret_cast<vst::VstEvent*>(&messageEvent_);
+    core_.start();
     resume();
 }
 
@@ -32,11 +31,7 @@ APlugin::~APlugin() {
 
 void APlugin::resume() {
     wantEvents(1);
-    resuming_ = true;
-    for (int32_t i = 0; i < kParameterCount; ++i) {
-        setParameter(i, parameterValues_[i]);
-    }
-    resuming_ = false;
+    core_.resume();
 }
 
 AudioEffect* createEffect(vst::HostCallback host) {

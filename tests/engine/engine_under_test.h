@@ -46,7 +46,7 @@ public:
         registers.push_back({message.status, message.data1, message.data2});
         frameOffsets.push_back(message.frameOffset);
     }
-    void meter(float pacedValue) override { lastMeter = pacedValue; }
+    void setOutputValue(float pacedValue) override { lastMeter = pacedValue; }
 
     std::vector<Message> messages;
     std::vector<std::vector<int>> registers; // all three bytes

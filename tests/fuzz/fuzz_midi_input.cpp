@@ -6,7 +6,7 @@
 //
 // The input is a sequence of steps: one byte chooses the step, the bytes after it are what the
 // step reads (see each step).
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
 #include "midi_port/fake_midi_platform.h"

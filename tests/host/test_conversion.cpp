@@ -1,8 +1,8 @@
 // Audio in, MIDI out: parameters and programs set through the record as a host sets them, audio
 // fed through process, and the MIDI the host receives compared byte for byte with what the
 // conversion rules make of the same samples.
+#include "converter/parameter.h"
 #include "host/host_helpers.h"
-#include "parameters/parameter.h"
 
 #include <set>
 

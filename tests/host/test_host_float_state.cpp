@@ -3,8 +3,8 @@
 // unmasked to find faults. The same session (values set, every read-back and text, the MIDI of
 // a processed signal in every status mode) must give the same results in each of them as in the
 // default state, and the host must find its own state again after every call.
+#include "converter/parameter.h"
 #include "host/host_helpers.h"
-#include "parameters/parameter.h"
 
 #include <cfenv>
 #include <cstdint>

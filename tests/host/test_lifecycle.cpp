@@ -1,7 +1,7 @@
 // What a host sees of the effect's life: the callbacks of construction, switching off and on,
 // program changes, closing, and two instances side by side.
+#include "converter/parameter.h"
 #include "host/host_helpers.h"
-#include "parameters/parameter.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 // Each parameter takes effect: the read-back answers the effective value, and the MIDI that the
 // host receives, while setting values and while audio is processed, shows the derived state.
+#include "converter/parameter.h"
 #include "host/host_helpers.h"
-#include "parameters/parameter.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,5 +1,5 @@
+#include "converter/parameter.h"
 #include "host/loaded_plugin.h"
-#include "parameters/parameter.h"
 
 #include <cstring>
 #include <limits>

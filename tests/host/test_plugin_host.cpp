@@ -1,8 +1,8 @@
 // The tools' host: what the plug-in sends reaches the host's thread complete and in order, from
 // any number of sending threads, and the callbacks never touch the heap.
+#include "converter/parameter.h"
 #include "host/host_helpers.h"
 #include "loader/received_midi_queue.h"
-#include "parameters/parameter.h"
 #include "plugin/counting_allocation.h"
 #include "support/noise.h"
 

@@ -8,7 +8,7 @@
 // Exit status 0 when the plug-in ran, 1 otherwise, with the reason on standard error.
 #include "loader/plugin_host.h"
 #include "lv2/lilv_host.h"
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 
 #include <cmath>
 #include <cstdint>

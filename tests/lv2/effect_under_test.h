@@ -5,6 +5,7 @@
 #include "lv2/lv2_effect.h"
 #include "lv2/lv2_test_support.h"
 #include "lv2/port_layout.h"
+#include "parameters/parameter_mapping.h"
 
 #include <array>
 #include <memory>
@@ -17,12 +18,11 @@ public:
     explicit EffectUnderTest(double sampleRate = 44100, uint32_t outputCapacity = 65536)
         : output_(outputCapacity) {
         effect_ = std::make_unique<Lv2Effect>(sampleRate, map_.map());
-        for (const lv2_ports::ControlScale& control : lv2_ports::kControlScales) {
-            const float value = descriptorOf(control.parameter).programDefault;
-            controls_[static_cast<size_t>(indexOf(control.parameter))] =
-                static_cast<float>(lv2_ports::controlValue(control, value));
-            connect(lv2_ports::portOf(control.parameter),
-                    &controls_[static_cast<size_t>(indexOf(control.parameter))]);
+        for (int32_t i = 0; i < lv2_ports::kControlCount; ++i) {
+            const ParameterDescription& row = converterTable()[i];
+            controls_[static_cast<size_t>(i)] =
+                static_cast<float>(shortestPlain(row, row.hostDefault, sampleRate));
+            connect(lv2_ports::portOf(parameterAt(i)), &controls_[static_cast<size_t>(i)]);
         }
         connect(lv2_ports::portOf(lv2_ports::Port::midiInput), input_.sequence());
         connect(lv2_ports::portOf(lv2_ports::Port::midiOutput), output_.sequence());

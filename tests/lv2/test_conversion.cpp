@@ -1,8 +1,8 @@
 // The LV2 build against the VST build: the same input with the same settings, each set in the
 // units of its own build, gives the same MIDI messages on the same samples.
+#include "converter/parameter.h"
 #include "host/host_helpers.h"
 #include "lv2/lilv_host.h"
-#include "parameters/parameter.h"
 
 #include <gtest/gtest.h>
 

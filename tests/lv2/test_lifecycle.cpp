@@ -21,6 +21,24 @@ TEST(Lv2Lifecycle, NotesEndInTheFirstBlockAfterTheHostDeactivates) {
     EXPECT_TRUE(lv2.run(std::vector<float>(64, 0.0f)).empty()) << "and only then";
 }
 
+// A block of no frames has no frame to carry the all-notes-off of an activation or of a control
+// that the block takes, whichever comes first: they wait for the first block with a frame.
+TEST(Lv2Lifecycle, AllNotesOffWaitsForABlockWithAFrame) {
+    for (const bool controlChanged : {false, true}) {
+        EffectUnderTest lv2;
+        lv2.settle();
+        lv2.effect().deactivate();
+        lv2.effect().activate();
+        if (controlChanged) {
+            lv2.control(Parameter::notePolyphony) = 3;
+        }
+        EXPECT_TRUE(lv2.run({}).empty()) << "control changed " << controlChanged;
+        EXPECT_TRUE(lv2.run({}).empty()) << "control changed " << controlChanged;
+        EXPECT_EQ(lv2.run(std::vector<float>(1, 0.0f)), lv2_test::allNotesOff())
+            << "control changed " << controlChanged;
+    }
+}
+
 // A status mode change ends the notes twice, as in the VST build, before the block's messages.
 TEST(Lv2Lifecycle, AChangeOfTheKindOfMessageEndsTheNotesAtTheBlocksStart) {
     EffectUnderTest lv2;

@@ -1,6 +1,6 @@
+#include "converter/parameter.h"
 #include "midi_port/fake_midi_platform.h"
 #include "parameters/decimal_separator.h"
-#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 
 #include <gtest/gtest.h>

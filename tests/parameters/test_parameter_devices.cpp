@@ -1,10 +1,10 @@
 // Parameters 30 to 33 select and switch the MIDI devices. The effect runs on a fake platform with
 // named devices, driven through its record by a recording host, so that both what the platform is
 // asked to do and what the host receives can be seen in order.
-#include "support/recording_host.h"
+#include "converter/parameter.h"
 #include "midi_port/fake_midi_platform.h"
-#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
+#include "support/recording_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What applying and reading back does to the stored parameter values and to the values of the
 // current program, which a host can only see later, when the values are applied again.
+#include "converter/parameter.h"
 #include "midi_port/fake_midi_platform.h"
-#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // settings and input helpers that the effect's own tests share.
 #pragma once
 
+#include "converter/converter.h"
 #include "engine/test_inputs.h"
-#include "parameters/parameter_table.h"
 #include "plugin/recording_host.h"
 
 #include <algorithm>

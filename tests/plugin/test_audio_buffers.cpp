@@ -1,4 +1,4 @@
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/plugin_under_test.h"
 
 #include <gtest/gtest.h>

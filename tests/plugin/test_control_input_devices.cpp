@@ -2,7 +2,7 @@
 // the next dispatcher request from a host thread: it never happens on the input thread, where the
 // platforms forbid it, nor inside process, where it could block the audio. And whatever incoming
 // MIDI sends to the host leaves from the audio call.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/test_control_input_fixture.h"
 
 #include <gtest/gtest.h>

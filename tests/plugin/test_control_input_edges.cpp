@@ -1,6 +1,6 @@
 // The cases beside the table: the input's packing, the moment input takes effect, event lists
 // with nothing to act on, the mask against its parameters, and the note frequencies.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/test_control_input_observation.h"
 
 #include <gtest/gtest.h>

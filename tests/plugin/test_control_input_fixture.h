@@ -3,11 +3,11 @@
 // short messages at the hardware input.
 #pragma once
 
-#include "support/recording_host.h"
+#include "converter/parameter.h"
 #include "midi_port/fake_midi_platform.h"
 #include "midi_port/short_message.h"
-#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
+#include "support/recording_host.h"
 #include "vst/float_environment.h"
 
 #include <array>

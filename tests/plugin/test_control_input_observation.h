@@ -2,7 +2,7 @@
 // a state in which the oscillator's restarts and resets show in the emitted value.
 #pragma once
 
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/test_control_input_fixture.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // value text, and the input thread delivers a million messages. Under ThreadSanitizer this shows
 // that no state is shared without synchronisation; in every build it shows that nothing delivered
 // is lost or taken out of order.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/test_control_input_fixture.h"
 
 #include <gtest/gtest.h>

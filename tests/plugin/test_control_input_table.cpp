@@ -1,7 +1,7 @@
 // Every kind of MIDI message through both roads into the effect: host event lists and short
 // messages at the hardware input. Each case compares what the effect shows after the message with
 // what it showed before, changed only as the message's rule says.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/test_control_input_observation.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The audio thread must never wait for the heap. The host and the MIDI platform here only count
 // what reaches them, so that every allocation seen comes from the effect itself.
+#include "converter/parameter.h"
 #include "counting_allocation.h"
-#include "parameters/parameter.h"
 #include "plugin/uPlugin.h"
 #include "torture/checking_host.h"
 #include "torture/quiet_midi_platform.h"

@@ -9,7 +9,9 @@ VORBEL_EXAMPLE_RECORDING (the script that makes the example) and VORBEL_VERSION 
 version). Name the classes to run as arguments.
 """
 
+import glob
 import os
+import pty
 import re
 import shutil
 import signal
@@ -714,14 +716,25 @@ class PluginTests(RenderTestCase):
                 self.assertEqual(dumps[block], exact)
                 self.assertEqual(files[block], files["1"])
 
+    @staticmethod
+    def list_rows(stdout):
+        """The --list table as (index, symbol, name, host, setting, display, label) rows, split
+        at the columns of its heading."""
+        lines = stdout.splitlines()
+        heading = next(i for i, line in enumerate(lines) if line.lstrip().startswith("index "))
+        words = ["symbol", "name", "host", "setting", "display", "label"]
+        columns = [0] + [lines[heading].index(word) for word in words] + [None]
+        rows = []
+        for line in lines[heading + 1:]:
+            if not line.strip():
+                break
+            cells = [line[columns[i]:columns[i + 1]].strip() for i in range(len(columns) - 1)]
+            rows.append((int(cells[0]), *cells[1:]))
+        return rows
+
     def listed(self, stdout):
         """index -> (name, display) of the --list table."""
-        rows = {}
-        for line in stdout.splitlines():
-            match = re.match(r"^\s*(\d+)  (.+?)\s+\d\.\d{6}  (.*?)\s{2,}", line + "  ")
-            if match:
-                rows[int(match.group(1))] = (match.group(2), match.group(3).strip())
-        return rows
+        return {row[0]: (row[2], row[5]) for row in self.list_rows(stdout)}
 
     def test_list_shows_every_parameter_after_the_settings(self):
         result = self.render_example("--list", "--set", "status msg=note",
@@ -766,38 +779,30 @@ class PluginTests(RenderTestCase):
                     self.assertEqual({message[1] for message in sent}, {controller})
 
     def listed_rows(self, *arguments):
-        """The --list table as (index, name, value, display, label) rows, split at its columns."""
         result = self.run_tool("--list", *arguments, plugin=PLUGIN)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(tool_lines(result.stderr), [])
-        lines = result.stdout.splitlines()
-        heading = next(i for i, line in enumerate(lines) if line.lstrip().startswith("index"))
-        columns = [lines[heading].index(word) for word in ["name", "value", "display", "label"]]
-        rows = []
-        for line in lines[heading + 1:]:
-            cells = [line[:columns[0]], line[columns[0]:columns[1]],
-                     line[columns[1]:columns[2]], line[columns[2]:columns[3]],
-                     line[columns[3]:]]
-            rows.append(tuple(cell.strip() for cell in cells))
-        return rows
+        return self.list_rows(result.stdout)
 
     def test_everything_the_list_shows_is_taken_back_as_it_stands(self):
-        # Programs 0 and 9 hold different values; each parameter's row, set back as printed,
-        # gives the same texts (a text sets the middle of the values that show it), and the
-        # values set back raw give the same table.
+        # Programs 0 and 9 hold different values; each parameter's setting, set back as printed
+        # by its symbol and by its name, gives the same table (but for host values between two
+        # steps, as a note threshold's 0.2 of a fresh program), and the host values set back raw
+        # by index give the same table to the last digit.
         for program in ["0", "9"]:
             with self.subTest(program=program):
                 rows = self.listed_rows("--program", program)
                 self.assertEqual(len(rows), 35)
-                as_shown = []
-                for _, name, _, display, label in rows:
-                    as_shown += ["--set", f"{name}={display} {label}".rstrip()]
-                texts = [(index, name, display, label) for index, name, _, display, label in rows]
-                self.assertEqual([(index, name, display, label) for index, name, _, display, label
-                                  in self.listed_rows("--program", program, *as_shown)], texts)
-                by_index = []
-                for index, _, value, _, _ in rows:
-                    by_index += ["--raw", f"{index}={value}"]
+                by_symbol, by_name, by_index = [], [], []
+                for index, symbol, name, host, setting, _, _ in rows:
+                    by_symbol += ["--set", f"{symbol}={setting}"]
+                    by_name += ["--set", f"{name}={setting}"]
+                    by_index += ["--raw", f"{index}={host}"]
+                def without_host(table):
+                    return [row[:3] + row[4:] for row in table]
+                for settings in [by_symbol, by_name]:
+                    self.assertEqual(without_host(self.listed_rows("--program", program, *settings)),
+                                     without_host(rows))
                 self.assertEqual(self.listed_rows("--program", program, *by_index), rows)
 
     # (setting, index in --list, the display text there), worked out from the plug-in's texts:
@@ -827,14 +832,13 @@ class PluginTests(RenderTestCase):
                 result = self.render_example("--list", "--set", setting)
                 self.assertEqual(self.listed(result.stdout)[index][1], shown)
 
-    def test_a_number_between_two_texts_is_set_to_the_nearest_with_a_warning(self):
+    def test_a_number_is_set_as_written_and_shown_as_the_plugin_rounds_it(self):
         result = self.run_tool(self.example, "--list", "--set", "envelope decay=30.004ms",
                                plugin=PLUGIN)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.listed(result.stdout)[7][1], "30.00")
-        self.assertEqual(tool_lines(result.stderr),
-                         ['vorbel-render: --set "envelope decay=30.004ms": "envelope decay" is '
-                          'set to 30.00 ms, the nearest the plug-in shows'])
+        self.assertEqual(tool_lines(result.stderr), [])
+        row = self.list_rows(result.stdout)[7]
+        self.assertEqual((row[4], row[5]), ("30.004 ms", "30.00"))
 
     def test_summary_names_the_controller_and_says_what_was_left_out_and_why(self):
         result = self.render_example("-o", "drum-loop.mid", "--set", "cc msg=11")
@@ -874,18 +878,19 @@ class PluginTests(RenderTestCase):
 
     REFUSED = [
         (["--set", "status msg=notes"],
-         ['no "notes" for "status msg"',
-          '"cc message", "program change", "channel aftertouch", "pitch wheel", "note"']),
-        (["--set", "lfo waveform=sine"],
+         ['"status msg": "notes" is not one of "cc message", "program change", '
+          '"channel aftertouch", "pitch wheel", "note"; did you mean "note"?']),
+        (["--set", "lfo waveform=sinus"],
          ['"sin", "|sin|", "bounce", "tri-sin", "triangle", "saw down", "saw up", "sqr", '
-          '"white noise"']),
-        (["--set", "status msg=0.5"], ['shows no "0.5" for "status msg"', "goes with --raw"]),
+          '"white noise"', 'did you mean "sin"?']),
+        (["--set", "status msg=0.5"], ['"0.5" is not one of', "goes with --raw"]),
         (["--raw", "status msg=1.5"], ["a host value is a number from 0 to 1, not \"1.5\""]),
-        (["--set", "resolution=50000"],
-         ['50000 is outside what "resolution" shows, 0.0078 to 44100.00 hz']),
+        (["--set", "resolution=200000"], ['"200000" is outside 0.0078125 to 192000 Hz']),
+        (["--set", "envelope decay=30 Hz"], ['the unit is one of "ms", "s", "sec"']),
         (["--program", "-1"], ["--program -1: the plug-in has programs 0 to 15"]),
-        (["--set", "volume=1"],
-         ['no parameter "volume"', '0 "bypass", 1 "midi channel", 2 "status msg"']),
+        (["--set", "volume=1"], ['no parameter "volume"', "--list names them all"]),
+        (["--set", "envelope decy=30"], ['no parameter "envelope decy"; did you mean '
+                                         '"envelope decay"?']),
         (["--program", "16"], ["the plug-in has programs 0 to 15"]),
     ]
 
@@ -1147,6 +1152,42 @@ class BatchTests(RenderTestCase):
                 self.assertEqual(tool_lines(result.stderr), lines)
                 self.assertEqual(sorted(os.listdir(self.path("out"))),
                                  [f"t{i}.mid" for i in range(6)])
+
+    def test_a_batch_with_settings_reports_every_broken_file_on_the_terminal_every_time(self):
+        # Settings come from the table, so no worker touches standard error but to report: with
+        # eight workers at once every broken file's line reaches the terminal, run after run.
+        # The broken files are the shortest and so come last, after every good one.
+        for i in range(10):
+            write_wav(self.path(f"good-{i}.wav"), 22050, [pulses(22050, [100, 9000], 30, 0.8)])
+        broken = {"text.wav": b"no audio\n", "empty.wav": b"", "header.wav": b"RIFF\x24\x00"}
+        for name, content in broken.items():
+            with open(self.path(name), "wb") as out:
+                out.write(content)
+        inputs = sorted(glob.glob(self.path("*.wav")))
+        for attempt in range(10):
+            with self.subTest(attempt=attempt):
+                controller, terminal = pty.openpty()
+                run = subprocess.Popen([TOOL, *inputs, "-d", "midi", "-f", "-j", "8",
+                                        "--set", "shift=12", "--plugin", PLUGIN],
+                                       cwd=self.folder.name, stdout=subprocess.PIPE,
+                                       stderr=terminal)
+                os.close(terminal)
+                shown = b""
+                while True:
+                    try:
+                        chunk = os.read(controller, 4096)
+                    except OSError:
+                        break
+                    if not chunk:
+                        break
+                    shown += chunk
+                os.close(controller)
+                run.communicate()
+                self.assertEqual(run.returncode, 1)
+                lines = tool_lines(shown.decode().replace("\r\n", "\n"))
+                self.assertEqual(sorted(line.split(": ")[1] for line in lines),
+                                 sorted(self.path(name) for name in broken), lines)
+                self.assertEqual(len(os.listdir(self.path("midi"))), 10)
 
     def test_a_stopped_batch_keeps_the_files_it_finished_and_leaves_none_half_written(self):
         write_wav(self.path("short.wav"), 8000, [[0.0] * 800])

@@ -40,7 +40,7 @@ std::vector<std::pair<uint64_t, std::array<uint8_t, 3>>> render(const RenderOpti
     PluginSession session(VORBEL_PLUGIN_PATH);
     session.setSampleRate(kRate);
     session.setBlockSize(kBlock);
-    applySettings(session, options, nullptr);
+    applySettings(session, options);
     Collected collected;
     session.start(collected);
     for (size_t start = 0; start < input.size(); start += kBlock) {

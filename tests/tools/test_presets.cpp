@@ -65,6 +65,14 @@ TEST_F(PresetFolder, FindsAPresetByNameOrByItsFile) {
         EXPECT_NE(std::string(error.what()).find("the presets are \"a\""), std::string::npos)
             << error.what();
     }
+    write("drum-notes.preset", "x=1\n");
+    try {
+        readPreset("drum-note", folder.path());
+        ADD_FAILURE() << "found a preset that is not there";
+    } catch (const UsageError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with("; did you mean \"drum-notes\"?"))
+            << error.what();
+    }
 }
 
 TEST_F(PresetFolder, APathThatIsThereButNoFileIsSaidToBeWhatItIs) {

@@ -1,6 +1,6 @@
 // Audio as no sane host sends it, and as every host sends it for hours: every block size, every
 // sample rate, samples that are no numbers or out of all proportion, and long silence.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/torture_scenarios.h"
 

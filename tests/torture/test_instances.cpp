@@ -1,5 +1,5 @@
 // Hosts open and close instances in long runs and keep several open side by side.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/torture_scenarios.h"
 
@@ -7,7 +7,6 @@
 
 namespace torture {
 namespace {
-
 
 class Instances : public ::testing::Test {
 protected:

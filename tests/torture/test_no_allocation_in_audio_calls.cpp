@@ -1,7 +1,7 @@
 // The audio thread must never wait for the heap, whatever the host throws at the effect: the
 // torture runs again on an effect built into this program, with both MIDI ports open, and every
 // heap operation inside process, processReplacing and the delivery of host events is counted.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "plugin/counting_allocation.h"
 #include "plugin/uPlugin.h"
 #include "torture/checking_host.h"
@@ -15,7 +15,6 @@
 
 namespace torture {
 namespace {
-
 
 class AudioCalls : public ::testing::Test {
 protected:

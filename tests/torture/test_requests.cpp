@@ -1,6 +1,6 @@
 // Every dispatcher request a host can send, with the buffers a host hands over and with none, and
 // every parameter index and text request, as a validator sends them.
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 #include "torture/built_plugin.h"
 #include "torture/request_buffers.h"
 #include "torture/text_requests.h"

@@ -1,5 +1,5 @@
 #include "torture/torture_scenarios.h"
-#include "parameters/parameter.h"
+#include "converter/parameter.h"
 
 #include "torture/host_checks.h"
 #include "torture/text_requests.h"

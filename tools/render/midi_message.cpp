@@ -1,6 +1,7 @@
 #include "render/midi_message.h"
 
 #include "parameters/controller_names.h"
+#include "parameters/written_value.h"
 
 #include <cstdio>
 
@@ -39,18 +40,12 @@ const KindInfo* infoOf(uint8_t status) {
     return nullptr;
 }
 
-const char* const kPitchNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                     "F#", "G",  "G#", "A",  "A#", "B"};
-
-std::string noteName(int note) {
-    return std::to_string(note) + " (" + pitchName(note) + ")";
+// "60 (C4)".
+std::string numberedNote(int note) {
+    return std::to_string(note) + " (" + noteName(note) + ")";
 }
 
 } // namespace
-
-std::string pitchName(int note) {
-    return kPitchNames[note % 12] + std::to_string(note / 12 - 1);
-}
 
 int messageLength(uint8_t status) {
     const KindInfo* info = infoOf(status);
@@ -108,9 +103,9 @@ std::string describe(const std::array<uint8_t, 3>& bytes) {
     switch (kind) {
     case MessageKind::noteOff:
     case MessageKind::noteOn:
-        return head + ", note " + noteName(bytes[1]) + ", velocity " + std::to_string(bytes[2]);
+        return head + ", note " + numberedNote(bytes[1]) + ", velocity " + std::to_string(bytes[2]);
     case MessageKind::polyPressure:
-        return head + ", note " + noteName(bytes[1]) + ", pressure " + std::to_string(bytes[2]);
+        return head + ", note " + numberedNote(bytes[1]) + ", pressure " + std::to_string(bytes[2]);
     case MessageKind::controlChange:
         return head + ", controller " + std::to_string(bytes[1]) + ", value " +
                std::to_string(bytes[2]);

@@ -50,9 +50,6 @@ std::string describe(const std::array<uint8_t, 3>& bytes);
 // The controller's number and name: "11 Expression Controller".
 std::string controllerText(int number);
 
-// The note's name with its octave, middle C (60) being "C4".
-std::string pitchName(int note);
-
 // The message's bytes in hexadecimal, as many as it has: "B0 07 64", "C0 05".
 std::string hexBytes(const std::array<uint8_t, 3>& bytes);
 

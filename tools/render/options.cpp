@@ -1,5 +1,7 @@
 #include "render/options.h"
 
+#include "parameters/written_value.h"
+
 #include "render/render_error.h"
 
 #include "loader/tool_version.h"
@@ -209,7 +211,11 @@ RenderOptions parseOptions(std::span<const std::string> args) {
         const std::string name = inlineValue ? argument.substr(0, equals) : argument;
         const KnownOption* known = findOption(name);
         if (known == nullptr) {
-            throw UsageError("unknown option " + name + " (try --help)");
+            std::vector<std::string_view> names;
+            for (const KnownOption& option : kOptions) {
+                names.push_back(option.longName);
+            }
+            throw UsageError("unknown option " + name + didYouMean(name, names) + " (try --help)");
         }
         if (!known->takesValue) {
             if (inlineValue) {
@@ -272,12 +278,14 @@ Settings, applied in this order:
   --preset NAME|FILE      apply a preset: a file of settings, one a line (NAME=VALUE as --set
                           takes it, or --raw NAME=VALUE), or the name of one that comes with the
                           tool (see --list-presets)
-  --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg") or its
-                          index; VALUE as the plug-in shows it, in its unit: a text ("note",
-                          "saw up", "[11] Expression Controller", "11") or a number
-                          ("resolution=99.5", "99.5hz", "envelope decay=30ms", "range max=200%").
-                          A number is set to the nearest the plug-in shows, with a warning
-                          when that differs. Everything --list prints is taken back. Repeatable.
+  --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg"), its
+                          symbol ("status_msg") or its index; VALUE in the parameter's unit: a
+                          text ("note", "saw up" or "square", "Pan" or "[10] Pan", "mono"), a
+                          number with or without its unit ("resolution=99.5", "99.5 Hz",
+                          "1.5 kHz", "envelope decay=30ms", "0.03 s", "range max=200%",
+                          "-6 dB"), or a note name for a note, in the octaves --dump prints
+                          (middle C is C4: "note threshold=C4", "A#3", "Bb3"). The setting
+                          column of --list is taken back as it stands. Repeatable.
   --raw NAME=VALUE        set a parameter to the host value VALUE, a number from 0 to 1
   --list-presets          print the presets that come with the tool
 

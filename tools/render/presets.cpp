@@ -1,5 +1,7 @@
 #include "render/presets.h"
 
+#include "parameters/written_value.h"
+
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
 
@@ -115,12 +117,15 @@ std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
         }
     }
     std::vector<std::string> names;
+    std::vector<std::string_view> candidates;
     for (const PresetInfo& preset : presets) {
         names.push_back(preset.name);
+        candidates.push_back(preset.name);
     }
     throw UsageError("--preset " + nameOrFile + ": no such file, and no preset of that name in " +
                      folder.string() + "; the presets are " +
-                     (names.empty() ? std::string("none") : quotedList(names)));
+                     (names.empty() ? std::string("none") : quotedList(names)) +
+                     didYouMean(nameOrFile, candidates));
 }
 
 } // namespace vorbel::render

@@ -172,7 +172,7 @@ struct Sinks {
 void printList(std::FILE* out, const PluginSession& session, int sampleRate, bool withInput) {
     std::fprintf(out, "program %s at %d Hz%s\n", programText(session).c_str(), sampleRate,
                  withInput ? "" : " (no input given)");
-    printParameterList(out, session);
+    printParameterList(out, session, sampleRate);
 }
 
 // The title of the plot: the input, the channel heard, and what the plug-in sent.
@@ -209,7 +209,7 @@ struct Conversion {
 
 // Converts one input into the files the options ask for. Only a detailed conversion (the one
 // input of a run) dumps, lists, shows progress, warns about settings and prints the whole
-// summary; a batch has tried the settings once before and prints one line a file itself.
+// summary; a batch has checked the settings once before and prints one line a file itself.
 ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool detailed) {
     const RenderOptions& options = conversion.options;
     AudioInput input(file.input, options.channel);
@@ -219,7 +219,7 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     const int sampleRate = input.sampleRate();
     session.setSampleRate(sampleRate);
     session.setBlockSize(options.blockSize);
-    const std::vector<int> applied = applySettings(session, options, detailed ? stderr : nullptr);
+    const std::vector<int> applied = applySettings(session, options);
     stopIfAsked();
     Sinks sinks(options, outputs, sampleRate, file.input, detailed);
     session.start(sinks.entry());
@@ -307,18 +307,23 @@ ConvertedFile convert(const Conversion& conversion, const BatchFile& file, bool 
     return converted;
 }
 
-// An instance set as the options say, at the rate of no particular input. Settings the plug-in
-// does not have are the same mistake for every file, so a batch tries them on one first.
-std::unique_ptr<PluginSession> settledSession(const Conversion& conversion) {
+// An instance set as the options say, at the rate of no particular input.
+std::unique_ptr<PluginSession> sessionWithSettings(const Conversion& conversion) {
     auto session = std::make_unique<PluginSession>(conversion.plugin);
     session->setSampleRate(kListingSampleRate);
     session->setBlockSize(conversion.options.blockSize);
-    applySettings(*session, conversion.options, stderr);
+    applySettings(*session, conversion.options);
     return session;
 }
 
+// Settings the plug-in does not have are the same mistake for every file, so a batch checks them
+// once, before any worker starts.
+void checkSettings(const Conversion& conversion) {
+    sessionWithSettings(conversion);
+}
+
 int listOnly(const Conversion& conversion) {
-    printList(conversion.report, *settledSession(conversion), kListingSampleRate, false);
+    printList(conversion.report, *sessionWithSettings(conversion), kListingSampleRate, false);
     checkListWritten(conversion.report);
     return 0;
 }
@@ -403,7 +408,7 @@ int run(std::span<const std::string> args, const std::filesystem::path& executab
         convert(conversion, {options.inputs.front(), singleOutput(options)}, true);
         return 0;
     }
-    settledSession(conversion);
+    checkSettings(conversion);
     std::vector<BatchFile> files;
     for (const std::string& input : options.inputs) {
         files.push_back({input, defaultOutputFor(input, options.outputFolder)});

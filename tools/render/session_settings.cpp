@@ -1,45 +1,29 @@
 #include "render/session_settings.h"
 
+#include "converter/converter.h"
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
-
-#include "loader/quiet_standard_error.h"
 
 namespace vorbel::render {
 
 namespace {
 
-struct AppliedValue {
-    int index;
-    float value;
-};
-
-// Learning a parameter's texts means trying its values, and a trial leaves traces in the
-// plug-in: the bytes of its last message, an opened MIDI port, all-notes-off sent, a restarted
-// oscillator. The trials run on a fresh instance, set up like the one that renders so far, and
-// the instance that renders gets only the settings, as from a host.
-// What the trial instance reports of the MIDI ports that its trials switch on says nothing about
-// the run.
-ResolvedSetting resolveOnTrialInstance(const PluginSession& session, const RenderOptions& options,
-                                       const std::vector<AppliedValue>& applied,
-                                       const ParameterSetting& setting) {
-    const QuietStandardError quiet;
-    PluginSession trial(session.libraryPath());
-    trial.setSampleRate(session.sampleRate());
-    trial.setBlockSize(options.blockSize);
-    if (options.program) {
-        trial.selectProgram(*options.program);
+// The settings are read from vorbel's own table, so they are only meant for a library that has
+// that table.
+void checkIsVorbel(const PluginSession& session) {
+    bool same = session.parameterCount() == kParameterCount;
+    for (int i = 0; same && i < kParameterCount; ++i) {
+        same = session.parameterName(i) == kConverterTable[static_cast<size_t>(i)].description.name;
     }
-    for (const AppliedValue& earlier : applied) {
-        trial.setParameterValue(earlier.index, earlier.value);
+    if (!same) {
+        throw UsageError("--set and --raw take vorbel's parameters, and " + session.libraryPath() +
+                         " has others");
     }
-    return resolveSetting(trial, setting);
 }
 
 } // namespace
 
-std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
-                               std::FILE* warnings) {
+std::vector<int> applySettings(PluginSession& session, const RenderOptions& options) {
     if (options.program) {
         const int last = session.programCount() - 1;
         if (*options.program < 0 || *options.program > last) {
@@ -48,19 +32,17 @@ std::vector<int> applySettings(PluginSession& session, const RenderOptions& opti
         }
         session.selectProgram(*options.program);
     }
-    std::vector<AppliedValue> applied;
-    std::vector<int> indices;
+    std::vector<ResolvedSetting> resolved;
     for (const ParameterSetting& setting : options.settings) {
-        // A raw value needs no trials: only the names are read.
-        const ResolvedSetting resolved =
-            setting.raw ? resolveSetting(session, setting)
-                        : resolveOnTrialInstance(session, options, applied, setting);
-        session.setParameterValue(resolved.index, resolved.value);
-        if (!resolved.warning.empty() && warnings != nullptr) {
-            std::fprintf(warnings, "vorbel-render: %s\n", resolved.warning.c_str());
-        }
-        applied.push_back({resolved.index, resolved.value});
-        indices.push_back(resolved.index);
+        resolved.push_back(resolveSetting(setting, session.sampleRate()));
+    }
+    if (!resolved.empty()) {
+        checkIsVorbel(session);
+    }
+    std::vector<int> indices;
+    for (const ResolvedSetting& setting : resolved) {
+        session.setParameterValue(setting.index, setting.value);
+        indices.push_back(setting.index);
     }
     return indices;
 }

@@ -4,17 +4,16 @@
 #include "render/options.h"
 #include "render/plugin_session.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace vorbel::render {
 
-// Selects --program, then applies every --set and --raw in order; answers the indices set.
-// A setting set to a text other than the one asked gets a line on warnings (when not null). Throws
-// UsageError for programs and parameters the plug-in lacks and for values it shows nothing near.
-std::vector<int> applySettings(PluginSession& session, const RenderOptions& options,
-                               std::FILE* warnings);
+// Selects --program, then applies every --set and --raw in order, read from vorbel's table at
+// the session's sample rate; answers the indices set. Throws UsageError for programs the plug-in
+// lacks, for settings of a plug-in that is not vorbel, and for parameters and values the table
+// does not have.
+std::vector<int> applySettings(PluginSession& session, const RenderOptions& options);
 
 // "status msg = note", "envelope attack = 10.00 ms": what the plug-in now shows for each.
 std::vector<std::string> settingTexts(const PluginSession& session,

@@ -1,5 +1,7 @@
 #include "render/svg_plot.h"
 
+#include "parameters/written_value.h"
+
 #include "render/midi_message.h"
 
 #include <algorithm>
@@ -168,7 +170,7 @@ private:
     }
 
     static std::string noteLabel(int note) {
-        return pitchName(note) + " (" + std::to_string(note) + ")";
+        return noteName(note) + " (" + std::to_string(note) + ")";
     }
 
     std::FILE* out_;

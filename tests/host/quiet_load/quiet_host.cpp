@@ -6,8 +6,8 @@
 //
 // Usage: quiet_host PLUGIN-LIBRARY [--output-on]
 //   --output-on   switches the first instance's hardware MIDI output on, as a user would.
+#include "converter/converter.h"
 #include "loader/plugin_host.h"
-#include "parameters/parameter_table.h"
 
 #include <array>
 #include <cstdint>

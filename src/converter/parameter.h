@@ -1,4 +1,5 @@
-// The 35 parameters by name, in the order of their indices in the host's parameter interface.
+// The 35 parameters of the converter by name, in the order of their indices in the host's
+// parameter interface.
 #pragma once
 
 #include <cstdint>
