@@ -50,6 +50,7 @@ dpf-plugins-vst              all      a plug-in we did not write, for the host t
 time                         all      the render benchmark measures memory
 locales-all                  all      a locale with a decimal comma for the value text tests
 hydrogen-drumkits            all      real drum samples for the presets' tests
+espeak-ng                    all      speech for the presets' tests
 TABLE
 )
 

@@ -5,3 +5,5 @@
 
 inline constexpr const char* kPluginUri = "https://vorbel.invalid/lv2/vorbel";
 inline constexpr const char* kPresetUriPrefix = "https://vorbel.invalid/lv2/vorbel/program-";
+// The presets of the preset table, by their names: as lasting as the plug-in's URI.
+inline constexpr const char* kNamedPresetUriPrefix = "https://vorbel.invalid/lv2/vorbel/preset-";

@@ -1,11 +1,13 @@
 #include "lv2/turtle.h"
 
 #include "converter/converter.h"
+#include "converter/preset_table.h"
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
 #include "parameters/parameter_mapping.h"
 #include "parameters/units.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -50,6 +52,10 @@ std::string presetUri(int program) {
 
 std::string presetName(int program) {
     return "program " + std::to_string(program);
+}
+
+std::string presetUri(const Preset& preset) {
+    return uri((std::string(kNamedPresetUriPrefix) + preset.name).c_str());
 }
 
 std::string quoted(const char* text) {
@@ -174,9 +180,16 @@ std::string manifest(const std::string& binary) {
     std::string out = kPrefixes;
     out += uri(kPluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
            "> ;\n    rdfs:seeAlso <vorbel.ttl> .\n";
+    std::vector<std::string> uris;
     for (int program = 0; program < kPresetCount; ++program) {
-        out += "\n" + presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " +
-               uri(kPluginUri) + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+        uris.push_back(presetUri(program));
+    }
+    for (const Preset& preset : presetTable()) {
+        uris.push_back(presetUri(preset));
+    }
+    for (const std::string& preset : uris) {
+        out += "\n" + preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
+               " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
     return out;
 }
@@ -238,17 +251,29 @@ std::string plugin() {
 
 std::string presets() {
     std::string out = kPrefixes;
-    for (int program = 0; program < kPresetCount; ++program) {
-        out += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-               " ;\n    rdfs:label " + quoted(presetName(program).c_str()) + " ;\n    lv2:port ";
+    const auto add = [&](const std::string& presetUri, const std::string& label,
+                         const PresetHostValues& values) {
+        out += presetUri + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
+               " ;\n    rdfs:label " + quoted(label.c_str()) + " ;\n    lv2:port ";
         bool first = true;
         forEachControl([&](const ParameterDescription& row) {
             out += first ? "[\n" : ", [\n";
             first = false;
+            const float value = values[static_cast<size_t>(row.index)];
             out += "        lv2:symbol \"" + std::string(row.symbol) + "\" ;\n        pset:value " +
-                   number(shortestPlain(row, row.hostDefault, kUnitSampleRate)) + "\n    ]";
+                   number(shortestPlain(row, value, kUnitSampleRate)) + "\n    ]";
         });
         out += " .\n\n";
+    };
+    PresetHostValues defaults{};
+    forEachControl([&](const ParameterDescription& row) {
+        defaults[static_cast<size_t>(row.index)] = row.hostDefault;
+    });
+    for (int program = 0; program < kPresetCount; ++program) {
+        add(presetUri(program), presetName(program), defaults);
+    }
+    for (const Preset& preset : presetTable()) {
+        add(presetUri(preset), preset.name, presetHostValues(preset).values);
     }
     return out;
 }

@@ -6,13 +6,13 @@
 
 . "$tests/support/unavailable.sh"
 
-# note_placement_expected SETTINGS: vorbel-render's own placement of every note message of
-# $work/input.wav, to the sample, with SETTINGS ("index=value,...", host values from 0 to 1),
-# into $work/wanted.txt as "frame status data1 data2"; messages made after the file ended are
-# left out.
+# note_placement_expected SETTINGS [OPTION...]: vorbel-render's own placement of every note
+# message of $work/input.wav, to the sample, with SETTINGS ("index=value,...", host values from 0
+# to 1) and the options, into $work/wanted.txt as "frame status data1 data2"; messages made after
+# the file ended are left out.
 note_placement_expected() {
     settings_given=$1
-    set --
+    shift
     for setting in $(echo "$settings_given" | tr , ' '); do
         set -- "$@" --raw "$setting"
     done

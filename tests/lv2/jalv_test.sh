@@ -3,7 +3,9 @@
 # server of the jack_sync fixture (in sync mode, so that each cycle waits for every client). A
 # JACK client plays the bundled example, after a quarter second of silence, into jalv's audio
 # input and records its MIDI output. Every note message that vorbel-render places on a sample for
-# the same file and settings must arrive, in the same order, within one sample of that place.
+# the same file and settings must arrive, in the same order, within one sample of that place:
+# once with the settings as controls on jalv's command line, once with a preset that comes with
+# the plug-in, chosen in jalv's console.
 #
 # Usage: jack_server.sh run STATE sh jalv_test.sh LV2-BUNDLE VORBEL-RENDER JACK-PLAY-RECORD
 # The server runs at the example's rate, 44.1 kHz. Where jalv or JACK cannot run, the test is
@@ -58,33 +60,59 @@ export LV2_PATH
 sh "$examples/make-example-recording.sh" "$work/example.wav" || exit 1
 sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
 rate=$(soxi -r "$work/input.wav")
-note_placement_expected "$settings" || exit 1
 
-# jalv reads commands from its standard input and ends at its end, so the input stays open.
-mkfifo "$work/commands"
-# shellcheck disable=SC2086
-jalv -n $client $controls https://vorbel.invalid/lv2/vorbel <"$work/commands" \
-    >"$work/jalv.log" 2>&1 &
-jalv_pid=$!
-exec 3>"$work/commands"
+# play_through_jalv WHAT [OPTION...]: starts jalv with the options, sends it the console commands
+# of $console, waits until its controls read $ready (when not empty), plays the input through it
+# and compares its note messages with $work/wanted.txt. jalv reads commands from its standard
+# input and ends at its end, so the input stays open meanwhile.
+play_through_jalv() {
+    what=$1
+    shift
+    rm -f "$work/commands" "$work/jalv.txt"
+    mkfifo "$work/commands"
+    # Line by line, so that what it prints shows while it runs.
+    stdbuf -oL jalv -n $client "$@" https://vorbel.invalid/lv2/vorbel <"$work/commands" \
+        >"$work/jalv.log" 2>&1 &
+    jalv_pid=$!
+    exec 3>"$work/commands"
 
-waited=0
-until jack_lsp 2>/dev/null | grep -qx "$client:midi_out"; do
-    if [ $waited -ge 100 ] || ! kill -0 "$jalv_pid" 2>/dev/null; then
-        echo "FAILED: jalv did not offer its ports; it said:"
+    # The console takes commands once the plug-in runs, so they follow its ports.
+    waited=0
+    sent=
+    until [ -n "$sent" ] && { [ -z "$ready" ] || grep -qx "$ready" "$work/jalv.log"; }; do
+        if [ -z "$sent" ] && jack_lsp 2>/dev/null | grep -qx "$client:midi_out"; then
+            [ -z "$console" ] || printf '%s\ncontrols\n' "$console" >&3
+            sent=yes
+        fi
+        if [ $waited -ge 100 ] || ! kill -0 "$jalv_pid" 2>/dev/null; then
+            echo "FAILED: jalv did not offer its ports$([ -z "$ready" ] || echo " or $ready") $what; it said:"
+            tail -n 20 "$work/jalv.log"
+            exit 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+
+    if ! timeout -k 5 60 "$play_record" "$work/input.wav" "$work/jalv.txt" "$client:input" \
+        "$client:midi_out"; then
+        echo "FAILED: playing through jalv $what; jalv said:"
         tail -n 20 "$work/jalv.log"
         exit 1
     fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
+    stop_jalv 100
+    note_placement_compare "$work/jalv.txt" "from jalv $what" 1 exact || exit 1
+}
 
-if ! timeout -k 5 60 "$play_record" "$work/input.wav" "$work/jalv.txt" "$client:input" \
-    "$client:midi_out"; then
-    echo "FAILED: playing through jalv; jalv said:"
-    tail -n 20 "$work/jalv.log"
-    exit 1
-fi
-stop_jalv 100
+note_placement_expected "$settings" || exit 1
+console=
+ready=
+# shellcheck disable=SC2086
+play_through_jalv "with controls" $controls
 
-note_placement_compare "$work/jalv.txt" "from jalv" 1 exact
+# The level gate sends notes on channel 10, which jalv's controls show once the preset is on.
+# jalv applies a preset only after "presets" has loaded them.
+note_placement_expected "" --preset level-gate || exit 1
+console="presets
+preset https://vorbel.invalid/lv2/vorbel/preset-level-gate"
+ready="midi_channel = 10.000000"
+play_through_jalv "with the preset level-gate"

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,52 +237,113 @@ TEST_F(Bundle, EveryChoiceHasItsTextAsAScalePoint) {
     EXPECT_EQ(scalePoints(bundle.port("note_poliphony")), (Points{{1, "mono"}}));
 }
 
-// The programs of the VST build, with their names and values: every one holds the defaults.
-TEST_F(Bundle, TheSixteenProgramsArePresetsWithTheirNames) {
+// A preset's label and its control values by symbol, as a host restores them.
+struct RestoredPreset {
+    std::string label;
+    std::map<std::string, float> controls;
+};
+
+std::vector<RestoredPreset> restoredPresets(lv2_test::LilvBundle& bundle) {
+    std::vector<RestoredPreset> restored;
     LilvNodes* presets = lilv_plugin_get_related(bundle.plugin(), bundle.uri(LV2_PRESETS__Preset));
-    ASSERT_NE(presets, nullptr);
-    std::set<std::string> labels;
+    if (presets == nullptr) {
+        return restored;
+    }
     LILV_FOREACH(nodes, i, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, i);
         EXPECT_GE(lilv_world_load_resource(bundle.world(), preset), 0);
         LilvNode* label =
             lilv_world_get(bundle.world(), preset, bundle.uri(LILV_NS_RDFS "label"), nullptr);
-        labels.insert(text(label));
+        RestoredPreset one{label != nullptr ? lilv_node_as_string(label) : "", {}};
         lilv_node_free(label);
-
         lv2_test::UridMap map;
         LilvState* state = lilv_state_new_from_world(bundle.world(), map.feature(), preset);
-        ASSERT_NE(state, nullptr);
-        EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
-        struct Seen {
-            std::set<std::string> symbols;
-            float resolution = 0;
-            float threshold = 0;
-        } seen;
-        lilv_state_restore(
-            state, nullptr,
-            [](const char* symbol, void* data, const void* value, uint32_t, uint32_t) {
-                auto& values = *static_cast<Seen*>(data);
-                values.symbols.insert(symbol);
-                const float v = *static_cast<const float*>(value);
-                if (std::string(symbol) == "resolution") {
-                    values.resolution = v;
-                } else if (std::string(symbol) == "note_threshold") {
-                    values.threshold = v;
-                }
-            },
-            &seen, 0, nullptr);
-        lilv_state_free(state);
-        EXPECT_EQ(seen.symbols.size(), kExpectedControls.size());
-        EXPECT_FLOAT_EQ(seen.resolution, 99.503f);
-        EXPECT_FLOAT_EQ(seen.threshold, 5);
+        EXPECT_NE(state, nullptr) << one.label;
+        if (state != nullptr) {
+            EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
+            lilv_state_restore(
+                state, nullptr,
+                [](const char* symbol, void* data, const void* value, uint32_t, uint32_t) {
+                    static_cast<RestoredPreset*>(data)->controls[symbol] =
+                        *static_cast<const float*>(value);
+                },
+                &one, 0, nullptr);
+            lilv_state_free(state);
+        }
+        restored.push_back(std::move(one));
     }
     lilv_nodes_free(presets);
+    return restored;
+}
+
+// The programs of the VST build, with their names and values: every one holds the defaults.
+TEST_F(Bundle, TheSixteenProgramsArePresetsWithTheirNames) {
+    std::set<std::string> labels;
+    for (const RestoredPreset& preset : restoredPresets(bundle)) {
+        if (!preset.label.starts_with("program ")) {
+            continue;
+        }
+        labels.insert(preset.label);
+        EXPECT_EQ(preset.controls.size(), kExpectedControls.size());
+        EXPECT_FLOAT_EQ(preset.controls.at("resolution"), 99.503f);
+        EXPECT_FLOAT_EQ(preset.controls.at("note_threshold"), 5);
+    }
     std::set<std::string> expected;
     for (int program = 0; program < 16; ++program) {
         expected.insert("program " + std::to_string(program));
     }
     EXPECT_EQ(labels, expected);
+}
+
+// Every preset of the preset table, by its name, with every control: its own values in the
+// controls' units, the rest at the defaults.
+TEST_F(Bundle, ThePresetsComeWithThePlugInInTheControlsUnits) {
+    std::map<std::string, RestoredPreset> named;
+    for (const RestoredPreset& preset : restoredPresets(bundle)) {
+        if (!preset.label.starts_with("program ")) {
+            named[preset.label] = preset;
+        }
+    }
+    std::set<std::string> names;
+    for (const auto& [name, preset] : named) {
+        names.insert(name);
+        EXPECT_EQ(preset.controls.size(), kExpectedControls.size()) << name;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"expression", "expression-smooth", "level-gate",
+                                            "modulation", "pitch-bend-up"}));
+    const struct {
+        const char* preset;
+        const char* symbol;
+        float value;
+    } cases[] = {
+        {"expression", "status_msg", 0},
+        {"expression", "cc_msg", 11},
+        {"expression", "resolution", 250},
+        {"expression", "envelope_decay", 100},
+        {"expression", "range_max", 140},
+        {"expression", "note_threshold", 5},
+        {"expression-smooth", "resolution", 50},
+        {"expression-smooth", "envelope_attack", 300},
+        {"modulation", "cc_msg", 1},
+        {"pitch-bend-up", "status_msg", 3},
+        {"pitch-bend-up", "range_min", 50.0046f},
+        {"pitch-bend-up", "range_max", 100},
+        {"level-gate", "status_msg", 4},
+        {"level-gate", "midi_channel", 10},
+        {"level-gate", "shift", -24},
+        {"level-gate", "note_threshold", 103},
+        {"level-gate", "resolution", 192000},
+        {"level-gate", "range_min", 85},
+        {"level-gate", "g", 1},
+        {"level-gate", "f", 0},
+        {"level-gate", "d_sharp", 0},
+        {"level-gate", "lfo_amp", 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(named.contains(c.preset)) << c.preset;
+        EXPECT_FLOAT_EQ(named[c.preset].controls.at(c.symbol), c.value)
+            << c.preset << " " << c.symbol;
+    }
 }
 
 } // namespace

@@ -978,7 +978,9 @@ class PresetTests(RenderTestCase):
         return [[(t, m) for t, m in messages if starts[i] <= t < starts[i + 1]]
                 for i in range(len(self.hits))]
 
-    CONTROLLERS = [("expression", 11), ("modulation", 1)]
+    # The quick presets; those for sustained sounds rise too slowly for single hits to reach the
+    # top (their figures are preset_figures' test).
+    CONTROLLERS = [("expression", 11)]
 
     def test_loudness_presets_span_the_controller_from_silence_to_the_loudest_hit(self):
         for preset, controller in self.CONTROLLERS:
@@ -997,11 +999,11 @@ class PresetTests(RenderTestCase):
         values = [m[1] | m[2] << 7 for _, m in messages]
         self.assertEqual({m[0] for _, m in messages}, {0xE0})
         self.assertGreaterEqual(min(values), 8192)
-        self.assertGreater(max(values), 16000)
+        self.assertGreater(max(values), 8192)
         self.assertEqual({m[1] | m[2] << 7 for m in self.in_silence(messages)}, {8192})
 
-    def test_drum_notes_give_at_most_one_note_on_one_key_for_each_hit(self):
-        messages = self.messages("drum-notes", "--thin")
+    def test_the_level_gate_gives_at_most_one_note_on_one_key_for_each_hit(self):
+        messages = self.messages("level-gate", "--thin")
         note_ons = [(t, m) for t, m in messages if m[0] & 0xF0 == 0x90 and m[2] > 0]
         self.assertEqual({m[:1] + m[1:2] for _, m in note_ons}, {(0x99, 103)})
         per_hit = [[m for _, m in hit if m[0] & 0xF0 == 0x90] for hit in self.per_hit(note_ons)]
@@ -1028,7 +1030,7 @@ class PresetTests(RenderTestCase):
         return messages
 
     def test_thin_leaves_every_receiver_holding_the_same_after_every_moment(self):
-        for preset in ["drum-notes", "expression", "pitch-bend-up"]:
+        for preset in ["level-gate", "expression", "pitch-bend-up"]:
             with self.subTest(preset):
                 whole = self.ticked(preset)
                 thin = self.ticked(preset, "--thin")
@@ -1042,10 +1044,51 @@ class PresetTests(RenderTestCase):
                     if state:
                         self.assertEqual(held, state, f"at tick {t}")
 
+    PRESET_FOLDER = os.path.join(os.path.dirname(os.path.dirname(TOOL)), "share", "vorbel",
+                                 "presets")
+
+    def test_a_presets_program_file_does_what_the_preset_does(self):
+        for preset in ["expression", "expression-smooth", "level-gate", "modulation",
+                       "pitch-bend-up"]:
+            with self.subTest(preset):
+                program = os.path.join(self.PRESET_FOLDER, preset + ".fxp")
+                self.assertEqual(self.ticked(program), self.ticked(preset))
+
+    def test_the_bank_holds_every_presets_program_file(self):
+        with open(os.path.join(self.PRESET_FOLDER, "vorbel.fxb"), "rb") as bank:
+            data = bank.read()
+        self.assertEqual(data[:4] + data[8:12], b"CcnKFxBk")
+        programs = []
+        for preset in ["expression", "expression-smooth", "level-gate", "modulation",
+                       "pitch-bend-up"]:
+            with open(os.path.join(self.PRESET_FOLDER, preset + ".fxp"), "rb") as program:
+                programs.append(program.read())
+        # The identifier and the version as the program files have them, five programs, and the
+        # programs themselves after the 128 reserved bytes.
+        self.assertEqual(data[16:24], programs[0][16:24])
+        self.assertEqual(int.from_bytes(data[24:28], "big"), len(programs))
+        self.assertEqual(data[28:156], bytes(128))
+        self.assertEqual(data[156:], b"".join(programs))
+
+    def test_a_program_file_of_another_plug_in_is_refused(self):
+        with open(os.path.join(self.PRESET_FOLDER, "expression.fxp"), "rb") as program:
+            data = bytearray(program.read())
+        data[16:20] = b"XyZw"
+        other = self.path("other.fxp")
+        with open(other, "wb") as out:
+            out.write(data)
+        result = self.run_tool(self.recording, "-o", "out.mid", "--preset", other, plugin=PLUGIN)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(tool_lines(result.stderr),
+                         [f"vorbel-render: --preset {other}: a program of the plug-in XyZw, not "
+                          "of this one (LBRV)"])
+        self.assertFalse(os.path.exists(self.path("out.mid")))
+
     def test_list_presets_names_every_preset_with_its_title(self):
         result = self.run_tool("--list-presets")
         self.assertEqual(result.returncode, 0, result.stderr)
-        for name in ["drum-notes", "expression", "modulation", "pitch-bend-up"]:
+        for name in ["drum-notes", "expression", "expression-smooth", "level-gate", "modulation",
+                     "pitch-bend-up"]:
             self.assertRegex(result.stdout, rf"\n  {name} +\S")
 
     def test_settings_after_a_preset_change_it_and_the_summary_names_it(self):

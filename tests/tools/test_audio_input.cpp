@@ -1,13 +1,16 @@
 #include "render/audio_input.h"
 #include "render/render_error.h"
+#include "render/sound_file.h"
 
 #include "temporary_folder.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <sndfile.h>
+#include <unistd.h>
 
 namespace vorbel::render {
 namespace {
@@ -38,6 +41,28 @@ class AudioInputTest : public ::testing::Test {
 protected:
     test::TemporaryFolder folder;
 };
+
+// A descriptor libsndfile is given stays its owner's whether the audio opens or not: closed under
+// the owner, its number would go to another worker's file, which the owner's close then ends.
+TEST_F(AudioInputTest, LibsndfileLeavesTheDescriptorItReadsOpenWhetherItReadsAudioOrNot) {
+    const std::string good = (folder.path() / "good.wav").string();
+    writeWav(good, 1, 8000, {0.25f, -0.5f});
+    const std::string text = (folder.path() / "text.wav").string();
+    std::ofstream(text) << "no audio\n";
+    for (const auto& [path, audio] : {std::pair{good, true}, std::pair{text, false}}) {
+        SCOPED_TRACE(path);
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        SF_INFO info{};
+        SNDFILE* file = openSoundFile(descriptor, info);
+        EXPECT_EQ(file != nullptr, audio);
+        if (file != nullptr) {
+            sf_close(file);
+        }
+        EXPECT_NE(fcntl(descriptor, F_GETFD), -1) << "the owner's descriptor was closed";
+        close(descriptor);
+    }
+}
 
 TEST_F(AudioInputTest, StreamsAMonoFileInPieces) {
     std::vector<float> ramp(3 * AudioInput::kPieceFrames + 17);

@@ -1,5 +1,6 @@
 #include "render/presets.h"
 #include "render/render_error.h"
+#include "vst/program_file.h"
 
 #include "temporary_folder.h"
 
@@ -55,9 +56,10 @@ TEST_F(PresetFolder, ListsPresetFilesByNameWithTheirFirstComment) {
 
 TEST_F(PresetFolder, FindsAPresetByNameOrByItsFile) {
     write("a.preset", "x=1\n");
-    EXPECT_EQ(readPreset("a", folder.path()).front().value, "1");
+    EXPECT_EQ(readPreset("a", folder.path()).settings.front().value, "1");
     const std::string file = (folder.path() / "a.preset").string();
-    EXPECT_EQ(readPreset(file, "/nonexistent").front().origin, "preset " + file + ", line 1");
+    EXPECT_EQ(readPreset(file, "/nonexistent").settings.front().origin,
+              "preset " + file + ", line 1");
     try {
         readPreset("missing", folder.path());
         ADD_FAILURE() << "found a preset that is not there";
@@ -90,6 +92,37 @@ TEST_F(PresetFolder, APathThatIsThereButNoFileIsSaidToBeWhatItIs) {
         } catch (const UsageError& error) {
             EXPECT_EQ(std::string(error.what()), message);
         }
+    }
+}
+
+TEST_F(PresetFolder, ReadsAVstProgramFileAsRawValuesByIndexButTheOutput) {
+    // A host's .fxp of three parameters, the last of them the plug-in's output.
+    const std::string bytes = vst::programFileBytes({0x56524C42, 1, "mine", {0.25f, 0.1f, 0.7f}});
+    write("mine.fxp", bytes);
+    const std::string file = (folder.path() / "mine.fxp").string();
+    const PresetSettings preset = readPreset(file, folder.path());
+    const std::vector<ParameterSetting> expected = {
+        {"0", "0.25", true, "preset " + file},
+        {"1", "0.100000001", true, "preset " + file},
+    };
+    EXPECT_EQ(preset.settings, expected);
+    EXPECT_EQ(preset.effectId, 0x56524C42);
+    EXPECT_EQ(readPreset((folder.path() / "mine.fxp").string(), "/nonexistent").effectId,
+              preset.effectId);
+}
+
+TEST_F(PresetFolder, RefusesAProgramFileThatHoldsNoValuesByWhatItIs) {
+    write("chunk.fxp", std::string("CcnK\0\0\0\x34"
+                                   "FxCh",
+                                   12) +
+                           std::string(60, '\0'));
+    try {
+        readPreset((folder.path() / "chunk.fxp").string(), folder.path());
+        ADD_FAILURE() << "read a chunk as values";
+    } catch (const UsageError& error) {
+        EXPECT_NE(std::string(error.what()).find("chunk.fxp: holds its program as an opaque chunk"),
+                  std::string::npos)
+            << error.what();
     }
 }
 

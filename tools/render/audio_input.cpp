@@ -3,6 +3,7 @@
 #include "render/declared_length.h"
 #include "render/render_error.h"
 #include "render/render_summary.h"
+#include "render/sound_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +68,7 @@ AudioInput::AudioInput(const std::string& path, InputChannel channel)
     : path_(path == kStandardStream ? "standard input" : path), channel_(channel) {
     source_ = std::make_unique<InputSource>(path, path_);
     SF_INFO info{};
-    file_ = sf_open_fd(source_->descriptor(), SFM_READ, &info, SF_FALSE);
+    file_ = openSoundFile(source_->descriptor(), info);
     if (file_ == nullptr) {
         std::string reason = sf_strerror(nullptr);
         if (reason.ends_with('.')) {

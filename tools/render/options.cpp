@@ -276,8 +276,9 @@ Output:
 Settings, applied in this order:
   --program N             select program N of the plug-in first
   --preset NAME|FILE      apply a preset: a file of settings, one a line (NAME=VALUE as --set
-                          takes it, or --raw NAME=VALUE), or the name of one that comes with the
-                          tool (see --list-presets)
+                          takes it, or --raw NAME=VALUE), a VST 2.x program file (.fxp) of
+                          the plug-in, or the name of one that comes with the tool (see
+                          --list-presets)
   --set NAME=VALUE        set a parameter; NAME as the plug-in shows it ("status msg"), its
                           symbol ("status_msg") or its index; VALUE in the parameter's unit: a
                           text ("note", "saw up" or "square", "Pan" or "[10] Pan", "mono"), a

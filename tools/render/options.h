@@ -49,6 +49,8 @@ struct RenderOptions {
     std::optional<int> program;
     // --preset: a preset's name or its file, applied after the program and before the settings.
     std::string preset;
+    // The effect a preset's program file was written for, when it is one.
+    std::optional<int32_t> presetEffectId;
     std::vector<ParameterSetting> settings;
     InputChannel channel;
     int blockSize = kDefaultBlockSize;

@@ -80,6 +80,10 @@ void PluginSession::setBlockSize(int frames) {
     takeMidi();
 }
 
+int32_t PluginSession::effectId() const {
+    return effect_->uniqueID;
+}
+
 int PluginSession::programCount() const {
     return effect_->numPrograms;
 }

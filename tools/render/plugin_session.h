@@ -29,6 +29,8 @@ public:
     void setSampleRate(int rate);
     int sampleRate() const { return sampleRate_; }
     void setBlockSize(int frames);
+    // The effect's unique identifier, which program files name.
+    int32_t effectId() const;
     int programCount() const;
     void selectProgram(int program);
     int currentProgram() const;

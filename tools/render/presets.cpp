@@ -4,9 +4,11 @@
 
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
+#include "vst/program_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,8 @@ namespace vorbel::render {
 namespace {
 
 constexpr std::string_view kRawPrefix = "--raw ";
+// How every VST 2.x program and bank file begins.
+constexpr std::string_view kProgramFileStart = "CcnK";
 constexpr std::string_view kSetPrefix = "--set ";
 
 // A preset is a few lines; anything much bigger is not one.
@@ -96,12 +100,32 @@ std::vector<ParameterSetting> parsePreset(std::string_view text, const std::stri
     return settings;
 }
 
-std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
-                                         const std::filesystem::path& folder) {
+PresetSettings parseProgramFile(std::string_view bytes, const std::string& file) {
+    const vst::ReadProgramFile read = vst::readProgramFile(bytes);
+    if (!read.error.empty()) {
+        throw UsageError("--preset " + file + ": " + read.error);
+    }
+    PresetSettings preset{{}, read.program.effectId};
+    const std::string origin = "preset " + file;
+    const auto& values = read.program.values;
+    // The last value is the output, which the effect writes and a host only reads.
+    for (size_t index = 0; index + 1 < values.size(); ++index) {
+        char exact[32];
+        std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(values[index]));
+        preset.settings.push_back({std::to_string(index), exact, true, origin});
+    }
+    return preset;
+}
+
+PresetSettings readPreset(const std::string& nameOrFile, const std::filesystem::path& folder) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(nameOrFile, error);
     if (std::filesystem::is_regular_file(status)) {
-        return parsePreset(fileText(nameOrFile), "preset " + nameOrFile);
+        const std::string text = fileText(nameOrFile);
+        if (text.starts_with(kProgramFileStart)) {
+            return parseProgramFile(text, nameOrFile);
+        }
+        return {parsePreset(text, "preset " + nameOrFile), std::nullopt};
     }
     // Something of that name is there, so it is no preset's name that was meant.
     if (std::filesystem::is_directory(status)) {
@@ -113,7 +137,7 @@ std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
     const std::vector<PresetInfo> presets = findPresets(folder);
     for (const PresetInfo& preset : presets) {
         if (preset.name == nameOrFile) {
-            return parsePreset(fileText(preset.file), "preset " + preset.name);
+            return {parsePreset(fileText(preset.file), "preset " + preset.name), std::nullopt};
         }
     }
     std::vector<std::string> names;

@@ -5,7 +5,9 @@
 
 #include "render/parameter_settings.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +33,20 @@ std::vector<PresetInfo> findPresets(const std::filesystem::path& folder);
 // source and the line. Throws UsageError naming the line when one is malformed.
 std::vector<ParameterSetting> parsePreset(std::string_view text, const std::string& source);
 
-// A file when nameOrFile names one, else the preset of that name in the folder. Throws
-// UsageError listing the presets there when it is neither, RenderError when the file cannot be
-// read.
-std::vector<ParameterSetting> readPreset(const std::string& nameOrFile,
-                                         const std::filesystem::path& folder);
+struct PresetSettings {
+    std::vector<ParameterSetting> settings;
+    // Of a VST 2.x program file: the effect it was written for.
+    std::optional<int32_t> effectId;
+};
+
+// A VST 2.x program file (.fxp) of parameter values: each value as a raw setting of its index,
+// but the last output value, which no host sets. Throws UsageError naming the file when the
+// bytes are no such program.
+PresetSettings parseProgramFile(std::string_view bytes, const std::string& file);
+
+// A file when nameOrFile names one (a program file when it starts as one), else the preset of
+// that name in the folder. Throws UsageError listing the presets there when it is neither,
+// RenderError when the file cannot be read.
+PresetSettings readPreset(const std::string& nameOrFile, const std::filesystem::path& folder);
 
 } // namespace vorbel::render

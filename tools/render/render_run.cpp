@@ -349,7 +349,9 @@ void printPresets(const std::filesystem::path& folder) {
 RenderOptions withPreset(const RenderOptions& options, const std::filesystem::path& executable) {
     RenderOptions effective = options;
     if (!options.preset.empty()) {
-        effective.settings = readPreset(options.preset, presetFolderFor(executable));
+        PresetSettings preset = readPreset(options.preset, presetFolderFor(executable));
+        effective.settings = std::move(preset.settings);
+        effective.presetEffectId = preset.effectId;
         effective.settings.insert(effective.settings.end(), options.settings.begin(),
                                   options.settings.end());
     }

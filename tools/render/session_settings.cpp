@@ -3,6 +3,7 @@
 #include "converter/converter.h"
 #include "render/parameter_settings.h"
 #include "render/render_error.h"
+#include "vst/program_file.h"
 
 namespace vorbel::render {
 
@@ -24,6 +25,11 @@ void checkIsVorbel(const PluginSession& session) {
 } // namespace
 
 std::vector<int> applySettings(PluginSession& session, const RenderOptions& options) {
+    if (options.presetEffectId && *options.presetEffectId != session.effectId()) {
+        throw UsageError("--preset " + options.preset + ": a program of the plug-in " +
+                         vst::effectIdText(*options.presetEffectId) + ", not of this one (" +
+                         vst::effectIdText(session.effectId()) + ")");
+    }
     if (options.program) {
         const int last = session.programCount() - 1;
         if (*options.program < 0 || *options.program > last) {

@@ -10,7 +10,9 @@
 # Usage: jack_server.sh run STATE \
 #            sh ardour_test.sh PLUGIN VORBEL-RENDER JACK-PLAY-RECORD [LV2-BUNDLE]
 # With an LV2 bundle Ardour runs the LV2 build instead, with the same settings in the units of its
-# controls; the VST build, through vorbel-render, still says where the messages belong.
+# controls; the VST build, through vorbel-render, still says where the messages belong. With
+# VORBEL_ARDOUR_PRESET naming one of the presets that come with the plug-in, Ardour loads that
+# preset instead of the settings, and vorbel-render converts with the same preset.
 # The server runs at the example's rate, 44.1 kHz. Where Ardour or JACK cannot run, the test is
 # unavailable (tests/support/unavailable.sh).
 
@@ -65,7 +67,12 @@ sox "$work/example.wav" "$work/input.wav" pad 0.25 0 || exit 1
 rate=$(soxi -r "$work/input.wav")
 
 # The plug-in's own placement of every message, to the sample.
-note_placement_expected "$settings" || exit 1
+if [ -n "$VORBEL_ARDOUR_PRESET" ]; then
+    settings= host_settings=
+    note_placement_expected "" --preset "$VORBEL_ARDOUR_PRESET" || exit 1
+else
+    note_placement_expected "$settings" || exit 1
+fi
 
 # The Lua tool loads only the VST plug-ins that the scanner, run as the GUI runs it, put into the
 # cache; LV2 bundles it reads itself. The scanner is a host that loads the plug-in, here where no
@@ -83,10 +90,11 @@ if [ -z "$lv2_bundle" ] && grep -qv '^\[[A-Za-z]*\]: ' "$work/scan.txt"; then
 fi
 
 VORBEL_SESSION=$work/session VORBEL_RATE=$rate VORBEL_SETTINGS=$host_settings \
+VORBEL_PRESET=$VORBEL_ARDOUR_PRESET \
 VORBEL_PLAY="'$play_record' '$work/input.wav' '$work/ardour.txt' '%s' '%s' '%s'" \
     timeout -k 10 120 "$ardour_lua" "$here/insert_plugin.lua" >"$work/lua.txt" 2>&1
 status=$?
-grep -E '^(plug-in|strict|ERROR)' "$work/lua.txt"
+grep -E '^(plug-in|strict|presets|ERROR)' "$work/lua.txt"
 if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     echo "FAILED: the run in Ardour (exit $status); it said:"
     tail -n 30 "$work/lua.txt"

@@ -8,6 +8,7 @@
 --   VORBEL_SESSION   a folder for a session of the run's own
 --   VORBEL_RATE      the JACK server's sample rate
 --   VORBEL_SETTINGS  parameter values to set, "index=value,index=value"
+--   VORBEL_PRESET    the label of one of the plug-in's presets to load first, or empty
 --   VORBEL_PLAY      a command with three %s: the audio track's input, its MIDI output and the
 --                    MIDI output of the MIDI track it feeds
 
@@ -72,6 +73,17 @@ if track:n_outputs():n_midi() ~= 0 then fail("strict I/O kept the plug-in's MIDI
 track:set_strict_io(false)
 print(string.format("strict I/O off: the track has %d MIDI output(s)", track:n_outputs():n_midi()))
 if track:n_outputs():n_midi() ~= 1 then fail("the track did not get a MIDI output") end
+
+-- A preset as the plug-in window's preset menu lists and loads it.
+if env("VORBEL_PRESET") ~= "" then
+	local inserted = plugin:to_insert():plugin(0)
+	local preset = inserted:preset_by_label(env("VORBEL_PRESET"))
+	if not preset or not inserted:load_preset(preset) then
+		fail("Ardour cannot load the preset %s", env("VORBEL_PRESET"))
+	end
+	print(string.format("presets: %s loaded, %s", inserted:last_preset().label,
+		inserted:last_preset().uri))
+end
 
 for index, value in string.gmatch(env("VORBEL_SETTINGS"), "(%d+)=([%d.]+)") do
 	if not ARDOUR.LuaAPI.set_processor_param(plugin, tonumber(index), tonumber(value)) then
