@@ -40,6 +40,7 @@ jalv                         all      the LV2 build live on JACK, as the README 
 sordi                        all      sord_validate checks the LV2 build's Turtle
 clang                        all      the sanitizer and fuzz presets
 libclang-rt-dev              all      the sanitizer and libFuzzer runtimes of the clang above, whatever its version
+llvm                         all      llvm-symbolizer of the same version: sanitizer reports name functions, as the leak suppressions do
 g++-mingw-w64-i686-posix     all      the 32-bit Windows DLL
 g++-mingw-w64-x86-64-posix   all      the 64-bit Windows DLL
 wine                         all      runs the Windows tests
