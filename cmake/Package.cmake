@@ -3,7 +3,7 @@
 
 if(TARGET vorbel-render AND TARGET vorbel-info)
     install(TARGETS vorbel-info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-    add_dependencies(vorbel_installable vorbel-render vorbel-info)
+    add_dependencies(vorbel_installable vorbel-render vorbel-info vorbel_preset_files)
     # Manual pages are made by running the tools, which a cross build or a sanitizer build does
     # not install.
     if(NOT CMAKE_CROSSCOMPILING AND VORBEL_SANITIZE STREQUAL "")
