@@ -9,12 +9,21 @@
 #include <string>
 #include <vector>
 
+// Google Benchmark 1.8 replaced a run's error flag by the reason it was skipped.
+template <typename BenchmarkRun> bool ranToTheEnd(const BenchmarkRun& run) {
+    if constexpr (requires { run.skipped; }) {
+        return !static_cast<bool>(run.skipped);
+    } else {
+        return !run.error_occurred;
+    }
+}
+
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            if (run.run_type == Run::RT_Iteration && ranToTheEnd(run)) {
                 nanoseconds[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
             }
         }

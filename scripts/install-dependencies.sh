@@ -2,14 +2,17 @@
 # Installs the Debian packages that are missing: `example` for building and running the example
 # (scripts/run-example.sh), `all` (the default) for the whole test suite as well.
 #
-# Both sets resolve the same way whichever is installed first: every package that has
-# alternatives is pinned here by name (JACK 2 rather than the old JACK), so installing the rest
-# later adds packages and never swaps one out. Before installing, apt's plan is shown; a plan
-# that would remove any package stops the script with one line naming it, and nothing is done.
+# One table serves every Debian release: where releases split a thing between packages of
+# different names, a line lists them as PACKAGE|PACKAGE and the first one apt offers here is
+# taken (the JACK tools left jackd2 for jack-example-tools in Debian 13). Both sets resolve the
+# same way whichever is installed first: every package that has alternatives in apt's sense is
+# pinned here by name (JACK 2 rather than the old JACK), so installing the rest later adds
+# packages and never swaps one out. Before installing, apt's plan is shown; a plan that would
+# remove any package stops the script with one line naming it, and nothing is done.
 set -euo pipefail
 
-# One package a line: the package, the set that first needs it, and why. `example` packages are
-# part of `all` too.
+# One package a line: the package (or the packages of which the first that apt offers is taken),
+# the set that first needs it, and why. `example` packages are part of `all` too.
 package_table=$(
     cat <<'TABLE'
 cmake                        example  configures every build
@@ -26,14 +29,19 @@ libasound2-dev               example  the MIDI port keeps ALSA's library quiet w
 libsndfile1-dev              example  vorbel-render reads audio files
 lv2-dev                      example  the LV2 build's headers, and the schemas its Turtle is checked against
 liblilv-dev                  example  the LV2 build's tests load the bundle as hosts do
-juce-modules-source-data     example  the VST 3 build's interface headers (libvst3sdk-dev on Debian 13)
+libvst3sdk-dev|juce-modules-source-data example  the VST 3 build's interface headers (in JUCE's sources up to Debian 12)
 sox                          example  makes the example recording
+help2man                     example  the tools' manual pages, made from their --help
+dpkg-dev                     example  dpkg-shlibdeps works out the Debian package's dependencies
+file                         example  CPack tells the package's programs and libraries by it
 jackd2                       all      the private JACK server of the MIDI port and host tests
-ardour                       all      the plug-in in a real host (Ardour 7 headless)
+jack-example-tools|jackd2    all      jack_wait, jack_lsp and jack_connect (in jackd2 up to Debian 12)
+ardour                       all      the plug-in in a real host (Ardour 7 or 8 headless)
 jalv                         all      the LV2 build live on JACK, as the README runs it
 sordi                        all      sord_validate checks the LV2 build's Turtle
 clang                        all      the sanitizer and fuzz presets
-libclang-rt-14-dev           all      the sanitizer and libFuzzer runtimes
+libclang-rt-dev              all      the sanitizer and libFuzzer runtimes of the clang above, whatever its version
+llvm                         all      llvm-symbolizer of the same version: sanitizer reports name functions, as the leak suppressions do
 g++-mingw-w64-i686-posix     all      the 32-bit Windows DLL
 g++-mingw-w64-x86-64-posix   all      the 64-bit Windows DLL
 wine                         all      runs the Windows tests
@@ -65,13 +73,51 @@ while read -r package set _; do
     fi
 done <<<"$package_table"
 
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+offered() {
+    apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { found = 1 }
+        END { exit !found }'
+}
+# The first of a line's packages that apt offers on this machine; the first of all where apt offers
+# none of them, so that apt's own error names it.
+choose() {
+    local alternative
+    for alternative in ${1//|/ }; do
+        offered "$alternative" && { echo "$alternative"; return; }
+    done
+    echo "${1%%|*}"
+}
+
+# A line is satisfied when the package chosen for it is installed; the choice is made again once
+# the package lists are fresh.
+unsatisfied_lines() {
+    local line chosen
+    for line in "$@"; do
+        chosen=$(choose "$line")
+        installed "$chosen" || echo "$line"
+    done
+}
+mapfile -t unsatisfied < <(unsatisfied_lines "${packages[@]}")
+[ ${#unsatisfied[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    for line in "${unsatisfied[@]}"; do
+        if [[ $line == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+            echo "adding the i386 architecture for ${line}"
+            dpkg --add-architecture i386
+        fi
+    done
+    echo "updating the package lists"
+    apt-get update -qq
+    mapfile -t unsatisfied < <(unsatisfied_lines "${unsatisfied[@]}")
+    [ ${#unsatisfied[@]} -eq 0 ] && exit 0
+fi
 missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+for line in "${unsatisfied[@]}"; do
+    missing+=("$(choose "$line")")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 i386_packages=()
 for package in "${missing[@]}"; do
@@ -88,18 +134,12 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 
-if $needs_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    echo "adding the i386 architecture for ${i386_packages[*]}"
-    dpkg --add-architecture i386
-fi
-echo "updating the package lists"
-apt-get update -qq
-
 export DEBIAN_FRONTEND=noninteractive
 # jackd2 asks whether it may run with real-time priority; the tests run it without.
 echo "jackd2 jackd/tweak_rt_limits boolean false" | debconf-set-selections
 
-apt_install=(apt-get install -y --no-install-recommends)
+# Another apt at work (an unattended upgrade) is waited for rather than taken for a failure.
+apt_install=(apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends)
 plan=$("${apt_install[@]}" -s "${missing[@]}" 2>&1) || {
     echo "$plan" >&2
     echo "apt cannot install: ${missing[*]}" >&2

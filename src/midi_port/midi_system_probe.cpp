@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 // alsa/error.h declares its thread-local handler after closing its C linkage block, so the
-// function would be looked for under a C++ name; declared inside one, it is found.
+// function would be looked for under a C++ name; inside a C block of our own it is found. The
+// library's headers come only through asoundlib.h, which newer versions insist on.
 extern "C" {
-#include <alsa/error.h>
-}
 #include <alsa/asoundlib.h>
+}
 
 namespace {
 

@@ -37,7 +37,7 @@ else
 fi
 
 command -v jalv >/dev/null || unavailable "jalv is not installed (Debian package jalv)"
-command -v jack_lsp >/dev/null || unavailable "jack_lsp is not installed (Debian package jackd2)"
+command -v jack_lsp >/dev/null || unavailable "jack_lsp is not installed (Debian package jack-example-tools; jackd2 up to Debian 12)"
 command -v sox >/dev/null || unavailable "sox is not installed (Debian package sox)"
 [ "$VORBEL_JACK_STATUS" = running ] || unavailable "no JACK server: $VORBEL_JACK_STATUS"
 

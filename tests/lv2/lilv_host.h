@@ -16,26 +16,40 @@ namespace lv2_test {
 
 inline constexpr const char* kPluginUri = "https://vorbel.invalid/lv2/vorbel";
 
-// One lilv world with a bundle of the build folder (the converter's unless told), and nothing else,
-// loaded.
+// One lilv world with the plug-in in it: by default the bundle of the build folder (the
+// converter's unless told) and nothing else; with AllInstalled every bundle a host finds, in the
+// folders of LV2_PATH or, where that is not set, lilv's own (~/.lv2, /usr/local/lib/lv2,
+// /usr/lib/lv2).
 class LilvBundle {
 public:
+    struct AllInstalled {};
+#ifdef VORBEL_LV2_BUNDLE
     explicit LilvBundle(const std::string& folder = VORBEL_LV2_BUNDLE,
                         const char* pluginUri = kPluginUri)
         : world_(lilv_world_new()) {
         LilvNode* bundle = lilv_new_file_uri(world_, nullptr, (folder + "/").c_str());
         lilv_world_load_bundle(world_, bundle);
         lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world_, pluginUri);
-        plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
-        lilv_node_free(uri);
+        findPlugin(pluginUri);
     }
-    ~LilvBundle() { lilv_world_free(world_); }
+#endif
+    explicit LilvBundle(AllInstalled, const char* pluginUri = kPluginUri)
+        : world_(lilv_world_new()) {
+        lilv_world_load_all(world_);
+        findPlugin(pluginUri);
+    }
+    ~LilvBundle() {
+        lilv_world_free(world_);
+    }
     LilvBundle(const LilvBundle&) = delete;
     LilvBundle& operator=(const LilvBundle&) = delete;
 
-    LilvWorld* world() const { return world_; }
-    const LilvPlugin* plugin() const { return plugin_; }
+    LilvWorld* world() const {
+        return world_;
+    }
+    const LilvPlugin* plugin() const {
+        return plugin_;
+    }
 
     // A node that frees itself.
     struct Node {
@@ -46,7 +60,9 @@ public:
         Node& operator=(const Node&) = delete;
         operator const LilvNode*() const { return node; }
     };
-    Node uri(const char* text) const { return Node(lilv_new_uri(world_, text)); }
+    Node uri(const char* text) const {
+        return Node(lilv_new_uri(world_, text));
+    }
 
     const LilvPort* port(const char* symbol) const {
         Node node(lilv_new_string(world_, symbol));
@@ -54,6 +70,12 @@ public:
     }
 
 private:
+    void findPlugin(const char* pluginUri) {
+        LilvNode* uri = lilv_new_uri(world_, pluginUri);
+        plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
+        lilv_node_free(uri);
+    }
+
     LilvWorld* world_;
     const LilvPlugin* plugin_ = nullptr;
 };

@@ -27,8 +27,13 @@ start_server() {
     server=$(state_of server)
     jackd_options=$(sed -n 1p "$state/options")
     dummy_options=$(sed -n 2p "$state/options")
-    if ! command -v jackd >/dev/null 2>&1 || ! command -v jack_wait >/dev/null 2>&1; then
-        echo "jackd or jack_wait is not installed (Debian package jackd2)" >"$state/status"
+    if ! command -v jackd >/dev/null 2>&1; then
+        echo "jackd is not installed (Debian package jackd2)" >"$state/status"
+        return
+    fi
+    if ! command -v jack_wait >/dev/null 2>&1; then
+        echo "jack_wait is not installed (Debian package jack-example-tools; jackd2 up to Debian 12)" \
+            >"$state/status"
         return
     fi
     # Nothing of the test's own stays open in the server, so that the set-up can end while the

@@ -15,10 +15,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// alsa/error.h declares its thread-local handler after closing its C linkage block, so the
+// function would be looked for under a C++ name; inside a C block of our own it is found. The
+// library's headers come only through asoundlib.h, which newer versions insist on.
 extern "C" {
-#include <alsa/error.h>
-}
 #include <alsa/asoundlib.h>
+}
 
 namespace {
 

@@ -22,14 +22,22 @@ TEST_F(PluginLocatorTest, PrefersTheToolsOwnFolderToTheOneAbove) {
     EXPECT_EQ(findPluginNextTo(tool()), folder / "tools/vorbel.so");
 }
 
-TEST_F(PluginLocatorTest, NamesBothPlacesWhenNeitherHasIt) {
+TEST_F(PluginLocatorTest, FindsTheInstalledPluginBesideTheToolsFolder) {
+    std::filesystem::create_directories(folder.path() / "lib/vst");
+    folder.write("lib/vst/vorbel.so", "");
+    EXPECT_EQ(findPluginNextTo(tool()), folder / "lib/vst/vorbel.so");
+    folder.write("vorbel.so", "");
+    EXPECT_EQ(findPluginNextTo(tool()), folder / "vorbel.so");
+}
+
+TEST_F(PluginLocatorTest, NamesEveryPlaceWhenNoneHasIt) {
     try {
         findPluginNextTo(tool());
         ADD_FAILURE() << "found a plug-in";
     } catch (const RenderError& error) {
-        EXPECT_EQ(std::string(error.what()), "vorbel.so: not found in " + (folder / "tools") +
-                                                 " or " + folder.path().string() +
-                                                 "; give its path with --plugin");
+        EXPECT_EQ(std::string(error.what()),
+                  "vorbel.so: not found in " + (folder / "tools") + ", " + folder.path().string() +
+                      " or " + (folder / "lib/vst") + "; give its path with --plugin");
     }
 }
 

@@ -1,6 +1,7 @@
 // Small helpers for tests that check what was written.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>

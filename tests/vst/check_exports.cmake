@@ -1,10 +1,12 @@
 if(WINDOWS)
     execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-    string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${dump}")
+    # A row is "[   0] VSTPluginMain" up to binutils 2.43 and "[   0] +base[   1]  0000
+    # VSTPluginMain" from 2.44 on: the name is the row's last word either way.
+    string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n([^\n]+\n)+" table "${dump}")
     string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
     set(names "")
     foreach(row IN LISTS rows)
-        string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${row}")
+        string(REGEX MATCH "[^ \t]+$" name "${row}")
         list(APPEND names ${name})
     endforeach()
 else()

@@ -5,20 +5,29 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
 // The library is looked for beside the program and in the folders above it, where a build
-// tree puts it.
+// tree puts it, then in lib/vst/ beside the program's bin/, where an install puts it.
 std::string defaultLibraryPath(const char* argv0) {
-    std::filesystem::path folder = std::filesystem::absolute(argv0).parent_path();
+    // Started through PATH, argv0 is only the program's name: its own file says where it is.
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = std::filesystem::absolute(argv0);
+    }
+    const std::filesystem::path program = self.parent_path();
+    std::filesystem::path folder = program;
     for (int level = 0; level < 3; ++level, folder = folder.parent_path()) {
         const auto candidate = folder / "vorbel.so";
         if (std::filesystem::exists(candidate)) {
             return candidate.string();
         }
     }
-    return "vorbel.so";
+    const auto installed = program.parent_path() / "lib/vst/vorbel.so";
+    return std::filesystem::exists(installed) ? installed.string() : "vorbel.so";
 }
 
 void printIdentity(const vorbel::PluginHost& host) {
@@ -64,7 +73,7 @@ constexpr const char* kUsage = R"(Usage: vorbel-info [PLUGIN-LIBRARY]
 
 Prints what a host sees of a plug-in library: its identity, its effect record, every parameter
 with its value, display text and label, and its programs. The library defaults to vorbel.so
-beside this program or in the folders above it.
+beside this program or in the folders above it, or else to lib/vst/vorbel.so beside its bin/.
 
   -h, --help     print this and stop
   --version      print the version and stop

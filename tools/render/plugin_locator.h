@@ -1,5 +1,6 @@
-// Where the plug-in library is when no --plugin is given: next to the tool, or in the folder
-// above (the build puts the tool in tools/ and the library in the build folder).
+// Where the plug-in library is when no --plugin is given: next to the tool, in the folder above
+// (the build puts the tool in tools/ and the library in the build folder), or in lib/vst/ beside
+// the tool's bin/, where an install puts it.
 #pragma once
 
 #include <filesystem>

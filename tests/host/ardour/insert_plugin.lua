@@ -1,4 +1,4 @@
--- Run by Ardour's headless Lua session tool (ardour7-lua) on a JACK server: inserts the plug-in
+-- Run by Ardour's headless Lua session tool (ardour7-lua or ardour8-lua) on a JACK server: inserts the plug-in
 -- on an audio track as a user does, makes its MIDI leave the track, and plays a file through it
 -- while a JACK client records the track's MIDI output.
 --
@@ -14,16 +14,29 @@
 --                    MIDI output of the MIDI track it feeds
 
 local function env(name) return os.getenv(name) or "" end
+-- ardour8-lua has no os.exit: there the error ends the script, and the ERROR line tells the
+-- test that it failed.
 local function fail(...)
 	print("ERROR: " .. string.format(...))
 	if Session then close_session() end
-	os.exit(1)
+	if os.exit then os.exit(1) end
+	error("the run in Ardour failed", 0)
 end
 
 -- At its default quality Ardour's port resamplers delay the track's audio by a few samples.
 ARDOUR.config():set_port_resampler_quality(0)
 local client = "vorbel-ardour"
-if not AudioEngine:set_backend("JACK", client, "") then fail("Ardour's JACK backend cannot be selected") end
+-- Ardour 7 calls its JACK backend "JACK", Ardour 8 "JACK/Pipewire"; a name it does not know
+-- gives a null backend rather than an error.
+local backends = {}
+local jack = nil
+for backend in AudioEngine:available_backends():iter() do
+	table.insert(backends, backend.name)
+	if not jack and string.find(backend.name, "JACK", 1, true) then jack = backend.name end
+end
+if not jack then fail("Ardour has no JACK backend, only: %s", table.concat(backends, ", ")) end
+local selected = AudioEngine:set_backend(jack, client, "")
+if not selected or selected:isnil() then fail("Ardour's backend %s cannot be selected", jack) end
 if not create_session(env("VORBEL_SESSION"), "vorbel", tonumber(env("VORBEL_RATE"))) then
 	fail("Ardour could not make a session")
 end
@@ -43,7 +56,7 @@ end
 if not found then
 	fail("Ardour lists no %s plug-in %s, only: %s", format, env("VORBEL_PLUGIN"), table.concat(listed, " "))
 end
-print(string.format("plug-in: %s, audio in %d, MIDI out %d", found.name,
+print(string.format("plug-in: %s by %s, audio in %d, MIDI out %d", found.name, found.creator,
 	found.n_inputs:n_audio(), found.n_outputs:n_midi()))
 
 -- A new track as the GUI makes it: strict I/O on.
@@ -100,4 +113,7 @@ local played = os.execute(command)
 Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
 sleep(0.2)
 close_session()
-if not played then print("ERROR: playing through the track failed"); os.exit(1) end
+if not played then
+	print("ERROR: playing through the track failed")
+	if os.exit then os.exit(1) end
+end
