@@ -8,6 +8,7 @@
 #include "support/drum_corpus.h"
 #include "trigger/trigger_on_corpus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

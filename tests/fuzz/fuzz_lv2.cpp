@@ -13,6 +13,7 @@
 #include "lv2/lv2_test_support.h"
 #include "lv2/port_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -14,6 +14,7 @@
 
 #include <pluginterfaces/vst/vstspeaker.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>

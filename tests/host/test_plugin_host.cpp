@@ -6,6 +6,7 @@
 #include "plugin/counting_allocation.h"
 #include "support/noise.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace vorbel::test {

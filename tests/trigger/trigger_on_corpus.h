@@ -6,6 +6,7 @@
 #include "trigger/trigger.h"
 #include "trigger/trigger_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
