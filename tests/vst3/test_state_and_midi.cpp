@@ -43,6 +43,11 @@ std::vector<uint8_t> editedState() {
 }
 
 void putWord(std::vector<uint8_t>& bytes, size_t at, uint32_t word) {
+    // A state too short for the word is a fault of the test's own, said as such.
+    if (bytes.size() < at + 4) {
+        ADD_FAILURE() << "no word at byte " << at << " of a state of " << bytes.size();
+        return;
+    }
     for (size_t i = 0; i < 4; ++i) {
         bytes[at + i] = static_cast<uint8_t>(word >> (8 * i));
     }
