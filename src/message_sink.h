@@ -27,7 +27,14 @@ protected:
 };
 
 inline constexpr int32_t kMidiChannelCount = 16;
+
+// The status of each channel message on the first channel; the channel is added to it.
+inline constexpr uint8_t kNoteOff = 0x80;
+inline constexpr uint8_t kNoteOn = 0x90;
 inline constexpr uint8_t kControlChange = 0xB0;
+inline constexpr uint8_t kProgramChange = 0xC0;
+inline constexpr uint8_t kChannelPressure = 0xD0;
+inline constexpr uint8_t kPitchWheel = 0xE0;
 inline constexpr uint8_t kAllNotesOffController = 123;
 
 // Controller 123 on channel `channel` (0 to 15), at the start of the block.

@@ -4,9 +4,7 @@
 
 namespace {
 
-constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kNoteOnChannelOne = 0x90;
+constexpr uint8_t kNoteOnChannelOne = kNoteOn;
 constexpr uint8_t kOscillatorResetController = 123;
 constexpr uint8_t kHighestTunedNote = 119;
 

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr uint8_t kNoChannel = 255;
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kNoteOff = 0x80;
 
 // The per-sample factor that leaves 1 % of a step after `seconds`: 0.01^(1 / samples).
 float envelopeCoefficient(double seconds, double sampleRate) {

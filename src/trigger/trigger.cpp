@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kNoteOff = 0x80;
 constexpr int32_t kLowestVelocity = 1;
 constexpr int32_t kHighestVelocity = 127;
 

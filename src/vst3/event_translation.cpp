@@ -12,11 +12,6 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kProgramChange = 0xC0;
-constexpr uint8_t kChannelPressure = 0xD0;
-constexpr uint8_t kPitchWheel = 0xE0;
 constexpr int32_t kHighestDataValue = 127;
 
 // A velocity of 0..1 whose product with 127 rounds back to `data`.
