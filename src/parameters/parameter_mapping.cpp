@@ -109,6 +109,13 @@ double shortestPlain(const ParameterDescription& row, float value, double sample
     if (isWholeNumber(row)) {
         return roundToEven(exact);
     }
+    // A value that float rounding left just beside zero is zero to whoever reads it: "0 dB",
+    // not "7e-07 dB".
+    const bool zeroInside =
+        plainLower(row, sampleRate) <= 0.0 && plainUpper(row, sampleRate) >= 0.0;
+    if (zeroInside && hostValue(row, 0.0, sampleRate) == value) {
+        return 0.0;
+    }
     constexpr int kMostDigits = 17;
     for (int digits = 1; digits <= kMostDigits; ++digits) {
         char text[32];

@@ -85,6 +85,9 @@ TEST_F(TriggerBehindTheCore, AFreshProgramHoldsTheKitPreset) {
     };
     for (const auto& [index, expected] : plain) {
         EXPECT_NEAR(plainOf(index), expected, 1e-3) << core.parameterName(index);
+        // As settings and LV2 defaults write them: the preset's own numbers, "0" for no gain.
+        EXPECT_EQ(shortestPlain(core.table()[index], core.getParameter(index), kRate), expected)
+            << core.parameterName(index);
     }
 }
 
