@@ -1,15 +1,22 @@
 // The drum trigger's cost per sample beside LSP's trigger-midi-mono (Debian's lsp-plugins-vst, at
-// its defaults), on the same drum recording, at blocks of 512 and 64, in one run; the ratio of the
-// two is printed at the end. Timings are compared within the run only, never against a bound.
+// its defaults), on the same drum recording, at blocks of 512 and 64, in one run; the ratios are
+// printed at the end. Timings are compared within the run only, never against a bound.
 //
 // Both plug-ins are loaded from their files and driven through their exported entries, as a host
-// drives them: the built vorbel-trigger.so at its defaults, the kit preset.
+// drives them: the built vorbel-trigger.so at its defaults, the kit preset. Beside them runs the
+// trigger's engine alone at the kit preset, in the float environment that the entry sets, so that
+// what the binding and the effect core add to the engine shows in the same run. Each case runs
+// kRounds times, the cases taking turns, so that a machine that slows down or speeds up meanwhile
+// weighs on all of them alike; the ratios are those of the medians.
 //
 // The recording is the held-out kit's rock loop of the drum corpus (VORBEL_DRUM_CORPUS, which the
 // test run writes into the build folder).
 #include "collecting_reporter.h"
 #include "loader/plugin_library.h"
 #include "support/drum_corpus.h"
+#include "trigger/trigger.h"
+#include "trigger/trigger_settings.h"
+#include "vst/float_environment.h"
 #include "vst/vst_abi.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +34,7 @@ namespace {
 constexpr double kSampleRate = 44100.0;
 constexpr const char* kLspTrigger = "/usr/lib/vst/lsp-plugins/trigger-midi-mono.so";
 constexpr int32_t kBlockSizes[] = {512, 64};
+constexpr int kRounds = 5;
 // VST 2.4, as a host answers audioMasterVersion.
 constexpr intptr_t kHostVersion = 2400;
 
@@ -108,27 +116,72 @@ void pluginCost(benchmark::State& state, const char* path, int32_t blockSize) {
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 
+// Counts the engine's messages, so that sending them costs what a host's cheapest answer costs.
+class CountingSink final : public MessageSink {
+public:
+    void send(const EngineMessage&) override { ++messages_; }
+    void setOutputValue(float) override {}
+    int64_t messages() const { return messages_; }
+
+private:
+    int64_t messages_ = 0;
+};
+
+// The engine at the kit preset over the same blocks, without the entry, the binding or the core;
+// the float environment is set once for the whole run, so that none of the entry's cost counts.
+void engineCost(benchmark::State& state, int32_t blockSize) {
+    FloatEnvironmentGuard environment;
+    Trigger trigger;
+    trigger.setSampleRate(kSampleRate);
+    applySettings(kTriggerPresets[kKitPreset].settings, trigger);
+    CountingSink sink;
+    const auto frames = static_cast<size_t>(blockSize);
+    std::vector<float> input(frames, 0.0f);
+    Blocks blocks(blockSize);
+    for (auto _ : state) {
+        std::copy_n(blocks.next(), frames, input.data());
+        trigger.process(input.data(), blockSize, sink);
+    }
+    benchmark::DoNotOptimize(sink.messages());
+    state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+std::string caseName(const char* what, int32_t blockSize) {
+    return std::string(what) + "/" + std::to_string(blockSize);
+}
+
+constexpr const char* kPlugin = "vorbel_trigger";
+constexpr const char* kEngine = "vorbel_trigger_engine";
+constexpr const char* kLsp = "lsp_trigger_midi_mono";
+
 } // namespace
 
 int main(int argc, char** argv) {
     recording();
-    for (int32_t blockSize : kBlockSizes) {
-        const std::string size = std::to_string(blockSize);
-        benchmark::RegisterBenchmark(("vorbel_trigger/" + size).c_str(), &pluginCost,
-                                     VORBEL_TRIGGER_PLUGIN, blockSize);
-        benchmark::RegisterBenchmark(("lsp_trigger_midi_mono/" + size).c_str(), &pluginCost,
-                                     kLspTrigger, blockSize);
+    for (int round = 0; round < kRounds; ++round) {
+        for (int32_t blockSize : kBlockSizes) {
+            benchmark::RegisterBenchmark(caseName(kPlugin, blockSize).c_str(), &pluginCost,
+                                         VORBEL_TRIGGER_PLUGIN, blockSize);
+            benchmark::RegisterBenchmark(caseName(kEngine, blockSize).c_str(), &engineCost,
+                                         blockSize);
+            benchmark::RegisterBenchmark(caseName(kLsp, blockSize).c_str(), &pluginCost,
+                                         kLspTrigger, blockSize);
+        }
     }
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\ncost of the trigger per sample against LSP's trigger-midi-mono:\n");
+    std::printf("\ncost of the trigger per sample against LSP's trigger-midi-mono "
+                "(medians of %d rounds):\n",
+                kRounds);
     for (int32_t blockSize : kBlockSizes) {
-        const std::string size = std::to_string(blockSize);
-        const double ours = reporter.medianOf("vorbel_trigger/" + size);
-        const double theirs = reporter.medianOf("lsp_trigger_midi_mono/" + size);
-        if (ours > 0.0 && theirs > 0.0) {
-            std::printf("  block %4d: %.3f\n", blockSize, ours / theirs);
+        const double plugin = reporter.medianOf(caseName(kPlugin, blockSize));
+        const double engine = reporter.medianOf(caseName(kEngine, blockSize));
+        const double lsp = reporter.medianOf(caseName(kLsp, blockSize));
+        if (plugin > 0.0 && engine > 0.0 && lsp > 0.0) {
+            std::printf("  block %4d: plug-in %.3f, engine alone %.3f; the entry, binding and "
+                        "core %+.1f %% of the plug-in\n",
+                        blockSize, plugin / lsp, engine / lsp, 100.0 * (plugin - engine) / plugin);
         }
     }
     benchmark::Shutdown();
