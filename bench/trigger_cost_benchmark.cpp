@@ -35,6 +35,15 @@ constexpr double kSampleRate = 44100.0;
 constexpr const char* kLspTrigger = "/usr/lib/vst/lsp-plugins/trigger-midi-mono.so";
 constexpr int32_t kBlockSizes[] = {512, 64};
 constexpr int kRounds = 5;
+// Wider than any parameter name a plug-in writes.
+constexpr size_t kNameBufferSize = 256;
+// The automated case's moves: 16 steps of 0.01 in host value, then back to the start.
+constexpr int32_t kAutomationSteps = 16;
+constexpr float kAutomationStep = 0.01f;
+// The trigger's parameter that the automated case moves: it changes no coefficient of the
+// engine, so that the case shows what a value costs on its way through the entry and the core.
+constexpr const char* kAutomatedParameter = "velocity curve";
+constexpr const char* kNotAutomated = nullptr;
 // VST 2.4, as a host answers audioMasterVersion.
 constexpr intptr_t kHostVersion = 2400;
 
@@ -76,8 +85,23 @@ private:
     size_t offset_ = 0;
 };
 
-// The plug-in of the library at `path`, opened, at the rate and block size, switched on.
-void pluginCost(benchmark::State& state, const char* path, int32_t blockSize) {
+// The index of the effect's parameter called `name`, or -1.
+int32_t parameterNamed(vst::AEffect* effect, const char* name) {
+    for (int32_t i = 0; i < effect->numParams; ++i) {
+        char text[kNameBufferSize] = {};
+        effect->dispatcher(effect, vst::effGetParamName, i, 0, text, 0.0f);
+        if (std::string(text) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The plug-in of the library at `path`, opened, at the rate and block size, switched on. With
+// `automated`, the parameter of that name moves before every block, as a host playing automation
+// sets it: up and down over a small range of host values.
+void pluginCost(benchmark::State& state, const char* path, int32_t blockSize,
+                const char* automated) {
     std::string error;
     const auto library = vorbel::PluginLibrary::open(path, error);
     if (!library) {
@@ -106,8 +130,21 @@ void pluginCost(benchmark::State& state, const char* path, int32_t blockSize) {
     for (int32_t i = 0; i < std::max(effect->numOutputs, 1); ++i) {
         outputs.push_back(channels[inputs.size() + static_cast<size_t>(i)].data());
     }
+    const int32_t automatedIndex = automated != nullptr ? parameterNamed(effect, automated) : -1;
+    if (automated != nullptr && automatedIndex < 0) {
+        state.SkipWithError((std::string(path) + " has no parameter " + automated).c_str());
+        return;
+    }
+    const float automationStart =
+        automatedIndex >= 0 ? effect->getParameter(effect, automatedIndex) : 0.0f;
     Blocks blocks(blockSize);
+    int32_t step = 0;
     for (auto _ : state) {
+        if (automatedIndex >= 0) {
+            step = (step + 1) % kAutomationSteps;
+            effect->setParameter(effect, automatedIndex,
+                                 automationStart + kAutomationStep * static_cast<float>(step));
+        }
         std::copy_n(blocks.next(), frames, inputs[0]);
         effect->processReplacing(effect, inputs.data(), outputs.data(), blockSize);
     }
@@ -151,6 +188,7 @@ std::string caseName(const char* what, int32_t blockSize) {
 }
 
 constexpr const char* kPlugin = "vorbel_trigger";
+constexpr const char* kAutomatedPlugin = "vorbel_trigger_automated";
 constexpr const char* kEngine = "vorbel_trigger_engine";
 constexpr const char* kLsp = "lsp_trigger_midi_mono";
 
@@ -161,11 +199,13 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         for (int32_t blockSize : kBlockSizes) {
             benchmark::RegisterBenchmark(caseName(kPlugin, blockSize).c_str(), &pluginCost,
-                                         VORBEL_TRIGGER_PLUGIN, blockSize);
+                                         VORBEL_TRIGGER_PLUGIN, blockSize, kNotAutomated);
+            benchmark::RegisterBenchmark(caseName(kAutomatedPlugin, blockSize).c_str(), &pluginCost,
+                                         VORBEL_TRIGGER_PLUGIN, blockSize, kAutomatedParameter);
             benchmark::RegisterBenchmark(caseName(kEngine, blockSize).c_str(), &engineCost,
                                          blockSize);
             benchmark::RegisterBenchmark(caseName(kLsp, blockSize).c_str(), &pluginCost,
-                                         kLspTrigger, blockSize);
+                                         kLspTrigger, blockSize, kNotAutomated);
         }
     }
     benchmark::Initialize(&argc, argv);
@@ -176,12 +216,18 @@ int main(int argc, char** argv) {
                 kRounds);
     for (int32_t blockSize : kBlockSizes) {
         const double plugin = reporter.medianOf(caseName(kPlugin, blockSize));
+        const double automatedPlugin = reporter.medianOf(caseName(kAutomatedPlugin, blockSize));
         const double engine = reporter.medianOf(caseName(kEngine, blockSize));
         const double lsp = reporter.medianOf(caseName(kLsp, blockSize));
         if (plugin > 0.0 && engine > 0.0 && lsp > 0.0) {
             std::printf("  block %4d: plug-in %.3f, engine alone %.3f; the entry, binding and "
                         "core %+.1f %% of the plug-in\n",
                         blockSize, plugin / lsp, engine / lsp, 100.0 * (plugin - engine) / plugin);
+        }
+        if (plugin > 0.0 && automatedPlugin > 0.0) {
+            std::printf("              with the %s automated in every block: %.3f of the "
+                        "plug-in's cost without\n",
+                        kAutomatedParameter, automatedPlugin / plugin);
         }
     }
     benchmark::Shutdown();
