@@ -99,7 +99,7 @@ int32_t parameterNamed(vst::AEffect* effect, const char* name) {
 
 // The plug-in of the library at `path`, opened, at the rate and block size, switched on. With
 // `automated`, the parameter of that name moves before every block, as a host playing automation
-// sets it: up and down over a small range of host values.
+// sets it: a ramp over a small range of host values, over and over.
 void pluginCost(benchmark::State& state, const char* path, int32_t blockSize,
                 const char* automated) {
     std::string error;
