@@ -21,8 +21,9 @@ constexpr double kRate = 44100.0;
 
 class Output final : public EffectOutput {
 public:
-    double sampleRate() const override { return kRate; }
+    double sampleRate() const override { return rate; }
     void sendAllNotesOff() override { ++allNotesOff; }
+    double rate = kRate;
     int allNotesOff = 0;
 };
 
@@ -145,6 +146,26 @@ TEST_F(TriggerBehindTheCore, AControllerSetsTheParameterOfItsNumber) {
     const auto messages = clickThrough();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0].data1, 42);
+}
+
+// The core prepares the device before every value it applies; a rate the trigger already has
+// changes nothing, a new one reaches it with the next values, as on a host's resume.
+TEST_F(TriggerBehindTheCore, ANewSampleRateReachesTheTriggerWithTheNextValues) {
+    const auto noteLength = [this] {
+        const auto messages = clickThrough();
+        EXPECT_EQ(messages.size(), 2u);
+        return messages.size() == 2 ? messages[1].frameOffset - messages[0].frameOffset : -1;
+    };
+    // The kit's notes last 50 ms: 2205 samples at 44.1 kHz, 1102.5 rounded to 1103 at 22.05 kHz.
+    EXPECT_EQ(noteLength(), 2205);
+    output.rate = 22050.0;
+    core.setParameter(kTriggerNote, core.getParameter(kTriggerNote));
+    EXPECT_EQ(noteLength(), 1103);
+    output.rate = kRate;
+    core.resume();
+    EXPECT_EQ(noteLength(), 2205);
+    core.setParameter(kTriggerNoteLength, core.getParameter(kTriggerNoteLength));
+    EXPECT_EQ(noteLength(), 2205);
 }
 
 TEST(TriggerDeviceForBindings, IsMadeAndEndedWithoutKnowingItsType) {
