@@ -4,8 +4,8 @@
 // effect core.
 #pragma once
 
-#include "core/midi_devices.h"
 #include "converter/parameter.h"
+#include "core/midi_devices.h"
 #include "core/table_device.h"
 #include "engine/engine.h"
 #include "lfo/lfo.h"
@@ -43,6 +43,13 @@ using ConverterRow = ParameterRow<Converter>;
 using ConverterDevice = TableDevice<Converter>;
 
 extern const std::array<ConverterRow, kParameterCount> kConverterTable;
+
+// A new converter device for a binding, and its end; on a host thread. Every new one draws its
+// oscillator's noise from a seed of its own, and drives the binding's MIDI devices where there
+// are some.
+Device* createConverterDevice();
+Device* createConverterDevice(MidiDevices& devices);
+void destroyConverterDevice(Device* device);
 
 inline const ParameterDescription& descriptionOf(Parameter parameter) {
     return kConverterTable[static_cast<size_t>(indexOf(parameter))].description;

@@ -1,5 +1,5 @@
-// The LV2 bundle of vorbel's converter: its URI, its ports over the converter's table, the device
-// made of its table and state, and its presets: the 16 programs of the VST build with the same
+// The LV2 bundle of vorbel's converter: its URI, its ports over the converter's table, and its
+// presets: the 16 programs of the VST build with the same
 // names, then the preset table's.
 #include "converter/preset_table.h"
 #include "lv2/lv2_effect.h"
@@ -10,25 +10,6 @@
 namespace {
 
 static_assert(lv2_ports::portOf(lv2_ports::Port::firstParameter) == lv2_layout::kFirstControl);
-
-// The state first, so that it exists before the device that acts on it.
-struct ConverterState {
-    Converter converter;
-};
-
-struct ConverterInstance final : ConverterState, ConverterDevice {
-    ConverterInstance() : ConverterDevice(kConverterTable, converter) {
-        converter.lfo.reseedRandom();
-    }
-};
-
-Device* createConverter() {
-    return new ConverterInstance;
-}
-
-void destroyConverter(Device* device) {
-    delete static_cast<ConverterInstance*>(static_cast<ConverterDevice*>(device));
-}
 
 // The 16 programs of the VST build, as presets with the same names.
 constexpr int kProgramCount = 16;
@@ -59,8 +40,8 @@ constexpr Lv2Device kConverter = {
     "lv2:ConverterPlugin",
     lv2_ports::kControlCount,
     indexOf(Parameter::output),
-    &createConverter,
-    &destroyConverter,
+    &createConverterDevice,
+    &destroyConverterDevice,
     &converterPresets,
 };
 

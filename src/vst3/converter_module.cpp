@@ -1,26 +1,8 @@
-// The VST 3 bundle of vorbel's converter: its identity, and the device made of its table and
-// state.
+// The VST 3 bundle of vorbel's converter: its identity, over the converter's device.
 #include "converter/converter.h"
 #include "vst3/vst3_device.h"
 
 namespace {
-
-// The state first, so that it exists before the device that acts on it.
-struct ConverterState {
-    Converter converter;
-};
-
-struct ConverterInstance final : ConverterState, ConverterDevice {
-    ConverterInstance() : ConverterDevice(kConverterTable, converter) {}
-};
-
-Device* createConverter() {
-    return new ConverterInstance;
-}
-
-void destroyConverter(Device* device) {
-    delete static_cast<ConverterInstance*>(static_cast<ConverterDevice*>(device));
-}
 
 constexpr Vst3Device kConverter = {
     {
@@ -34,8 +16,8 @@ constexpr Vst3Device kConverter = {
         {'V', 'R', 'B', 'L'},
         0,
     },
-    &createConverter,
-    &destroyConverter,
+    &createConverterDevice,
+    &destroyConverterDevice,
 };
 
 } // namespace
