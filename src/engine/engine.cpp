@@ -3,6 +3,7 @@
 #include "lfo/lfo_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,10 @@ namespace {
 constexpr uint8_t kNoChannel = 255;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kNoteOff = 0x80;
+// Measured where both forms of the follower's step cost the same: above one turn of its direction
+// in eight samples the branch costs more in refills than it saves. Changes only speed.
+constexpr float kMostTurnsForABranch = 0.125f;
+constexpr float kTurnAveragingFrames = 2048.0f;
 
 // The per-sample factor that leaves 1 % of a step after `seconds`: 0.01^(1 / samples).
 float envelopeCoefficient(double seconds, double sampleRate) {
@@ -146,18 +151,21 @@ template <Engine::StepChoice choice>
     // (envelope - a) x decay. Rising means a negative difference, so with the smaller coefficient
     // on attack the rising step is the larger of the two products and the falling one too, and
     // the other way round; rounding keeps that order. Taking the larger or the smaller needs no
-    // branch on the direction, which changes at random from sample to sample on noisy input.
+    // branch on the direction, at the cost of one more step on the envelope's dependency chain; a
+    // branch costs nothing there while it is predicted, and a pipeline refill whenever not.
     const double difference = double{state.envelope} - level;
-    const double attackStep = difference * settings.attack;
-    const double decayStep = difference * settings.decay;
     double step = 0.0;
     if constexpr (choice == StepChoice::larger) {
-        step = std::max(attackStep, decayStep);
+        step = std::max(difference * settings.attack, difference * settings.decay);
     } else if constexpr (choice == StepChoice::smaller) {
-        step = std::min(attackStep, decayStep);
+        step = std::min(difference * settings.attack, difference * settings.decay);
     } else {
-        step = level > state.envelope ? attackStep : decayStep;
+        step = difference * (level > state.envelope ? settings.attack : settings.decay);
     }
+    // The sign bit of the difference is the direction: counting its turns costs no branch.
+    const auto rising = static_cast<uint32_t>(std::bit_cast<uint64_t>(difference) >> 63);
+    state.turns += rising ^ state.rising;
+    state.rising = rising;
     state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
     if (state.sampleCounter < settings.pacingInterval) {
@@ -186,11 +194,15 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     const double attack = attackCoefficient_;
     const double decay = decayCoefficient_;
     // A product of 0 and an infinite coefficient has no value, and the larger or smaller of it
-    // would not be the step that the direction picks.
+    // would not be the step that the direction picks. Otherwise both forms give the same step, and
+    // the faster one is taken: the branch on the direction while it turns seldom enough to be
+    // predicted, as on smooth input and on hits that die away, the larger or smaller where it
+    // turns at random, as in steady noise.
     const bool finite = std::isfinite(attack) && std::isfinite(decay);
-    const StepChoice choice = !finite           ? StepChoice::byDirection
-                              : attack <= decay ? StepChoice::larger
-                                                : StepChoice::smaller;
+    const bool predictable = turnShare_ < kMostTurnsForABranch;
+    const StepChoice choice = !finite || predictable ? StepChoice::byDirection
+                              : attack <= decay      ? StepChoice::larger
+                                                     : StepChoice::smaller;
     const BlockSettings settings{attack, decay, pacingInterval_, rangeScale_, rangeOffset_};
     // Refusals last one block: the note settings that decide them may change between blocks.
     refusal_ = kNoRefusal;
@@ -208,6 +220,11 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     }
     envelope_ = done.envelope;
     sampleCounter_ = done.sampleCounter;
+    rising_ = done.rising;
+    // Averaged over some blocks: a single block may catch a hit's onset or its quiet tail alone.
+    const float weight = std::min(1.0f, static_cast<float>(frames) / kTurnAveragingFrames);
+    turnShare_ +=
+        (static_cast<float>(done.turns) / static_cast<float>(frames) - turnShare_) * weight;
 }
 
 // The oscillator advances exactly once for every sample, inside one loop with the follower.
@@ -216,7 +233,9 @@ Engine::FollowerState Engine::runBlock(const float* input, int32_t frames,
                                        const BlockSettings& settings, MessageSink& sink) {
     return oscillator_
         .forEachSample(
-            frames, BlockLoop<choice>{*this, sink, input, settings, {envelope_, sampleCounter_, 0}})
+            frames,
+            BlockLoop<choice>{
+                *this, sink, input, settings, {envelope_, sampleCounter_, 0, rising_, 0}})
         .state;
 }
 
