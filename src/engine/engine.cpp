@@ -34,28 +34,42 @@ int32_t pacingInterval(float samplesPerMessage) {
 }
 
 // trunc(value × steps) as a MIDI value: values below 0 (a negative range offset) and NaN give 0.
-int32_t truncatedSteps(float value, int32_t steps) {
+// The conversion truncates; the paced values it is given are at most 1.
+constexpr int32_t truncatedSteps(float value, int32_t steps) {
     if (!(value >= 0.0f)) {
         return 0;
     }
-    return std::min(static_cast<int32_t>(std::trunc(double{value} * steps)), steps);
+    return std::min(static_cast<int32_t>(double{value} * steps), steps);
 }
 
-uint8_t dataByte(float value) {
+constexpr uint8_t dataByte(float value) {
     return static_cast<uint8_t>(truncatedSteps(value, 127));
 }
 
-// The least float whose data byte is at least `byte` (1 to 127).
-float leastWithByte(int32_t byte) {
-    float x = static_cast<float>(byte / 127.0);
-    while (dataByte(x) >= byte) {
-        x = std::nextafter(x, -1.0f);
+// The least float whose data byte is at least `byte` (1 to 127). Neighbouring positive floats
+// have neighbouring bit patterns.
+constexpr float leastWithByte(int32_t byte) {
+    auto bits = std::bit_cast<uint32_t>(static_cast<float>(byte / 127.0));
+    while (dataByte(std::bit_cast<float>(bits)) >= byte) {
+        --bits;
     }
-    while (dataByte(x) < byte) {
-        x = std::nextafter(x, 2.0f);
+    while (dataByte(std::bit_cast<float>(bits)) < byte) {
+        ++bits;
     }
-    return x;
+    return std::bit_cast<float>(bits);
 }
+
+// Where the paced values of each data byte begin: byte b from entry b up to entry b + 1. Values
+// below 0 (and NaN) give byte 0, 1 gives the last.
+constexpr std::array<float, 129> kByteStarts = [] {
+    std::array<float, 129> starts{};
+    starts.front() = -std::numeric_limits<float>::infinity();
+    for (int32_t byte = 1; byte < 128; ++byte) {
+        starts[static_cast<size_t>(byte)] = leastWithByte(byte);
+    }
+    starts.back() = std::numeric_limits<float>::infinity();
+    return starts;
+}();
 
 } // namespace
 
@@ -276,10 +290,8 @@ bool Engine::emitNote(float value, const Emission& emission) {
     // A shift past either end of the keyboard plays its last key.
     const auto shifted = static_cast<uint8_t>(std::clamp(note + shift_.load(), 0, 127));
     if (shifted == lastNote_ || scaleMask_[note % kPitchClassCount] == 0) {
-        // Every value of the same data byte is refused alike until a note goes out; values below
-        // 0 (and NaN) give byte 0, 1 gives the last.
-        refusal_ = {note == 0 ? -std::numeric_limits<float>::infinity() : leastWithByte(note),
-                    note == 127 ? std::numeric_limits<float>::infinity() : leastWithByte(note + 1)};
+        // Every value of the same data byte is refused alike until a note goes out.
+        refusal_ = {kByteStarts[note], kByteStarts[note + 1u]};
         return false;
     }
     refusal_ = kNoRefusal;
