@@ -156,9 +156,12 @@ template <Engine::StepChoice choice>
 [[gnu::always_inline]] inline void Engine::processSample(float sample, float oscillator,
                                                          const BlockSettings& settings,
                                                          FollowerState& state, MessageSink& sink) {
+    // The likely and unlikely marks lay the usual path out straight, so that a sample takes no
+    // branch but the loop's own: on noise bursts, a branch taken on every sample left the
+    // direction's branch worse predicted, at a fifth more time per sample.
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
-    if (!(level <= FLT_MAX)) {
+    if (!(level <= FLT_MAX)) [[unlikely]] {
         level = 0.0f;
     }
     // The step is (envelope - a) x attack while the input rises above the envelope, else
@@ -174,7 +177,12 @@ template <Engine::StepChoice choice>
     } else if constexpr (choice == StepChoice::smaller) {
         step = std::min(difference * settings.attack, difference * settings.decay);
     } else {
-        step = difference * (level > state.envelope ? settings.attack : settings.decay);
+        // A follower rises quickly and decays slowly: it falls on most samples.
+        double coefficient = settings.decay;
+        if (level > state.envelope) [[unlikely]] {
+            coefficient = settings.attack;
+        }
+        step = difference * coefficient;
     }
     // The sign bit of the difference is the direction: counting its turns costs no branch.
     const auto rising = static_cast<uint32_t>(std::bit_cast<uint64_t>(difference) >> 63);
@@ -182,7 +190,7 @@ template <Engine::StepChoice choice>
     state.rising = rising;
     state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
-    if (state.sampleCounter < settings.pacingInterval) {
+    if (state.sampleCounter < settings.pacingInterval) [[likely]] {
         ++state.sampleCounter;
         ++state.frameOffset;
         return;
