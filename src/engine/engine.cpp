@@ -185,7 +185,7 @@ template <Engine::StepChoice choice>
         step = difference * coefficient;
     }
     // The sign bit of the difference is the direction: counting its turns costs no branch.
-    const auto rising = static_cast<uint32_t>(std::bit_cast<uint64_t>(difference) >> 63);
+    const auto rising = static_cast<uint32_t>(std::signbit(difference));
     state.turns += rising ^ state.rising;
     state.rising = rising;
     state.envelope = static_cast<float>(step + level);
