@@ -13,8 +13,9 @@ namespace {
 constexpr uint8_t kNoChannel = 255;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kNoteOff = 0x80;
-// Measured where both forms of the follower's step cost the same: above one turn of its direction
-// in eight samples the branch costs more in refills than it saves. Changes only speed.
+// About where both forms of the follower's step cost the same: the branch won clearly on noise
+// bursts, whose direction turns at 9 % of the samples, and lost by a third on steady noise, at
+// 40 %. Changes only speed.
 constexpr float kMostTurnsForABranch = 0.125f;
 constexpr float kTurnAveragingFrames = 2048.0f;
 
