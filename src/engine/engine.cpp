@@ -3,6 +3,7 @@
 #include "lfo/lfo_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,11 @@
 namespace {
 
 constexpr uint8_t kNoChannel = 255;
+// About where both forms of the follower's step cost the same: the branch won clearly on noise
+// bursts, whose direction turns at 9 % of the samples, and lost by a third on steady noise, at
+// 40 %. Changes only speed.
+constexpr float kMostTurnsForABranch = 0.125f;
+constexpr float kTurnAveragingFrames = 2048.0f;
 
 // The per-sample factor that leaves 1 % of a step after `seconds`: 0.01^(1 / samples).
 float envelopeCoefficient(double seconds, double sampleRate) {
@@ -27,28 +33,42 @@ int32_t pacingInterval(float samplesPerMessage) {
 }
 
 // trunc(value × steps) as a MIDI value: values below 0 (a negative range offset) and NaN give 0.
-int32_t truncatedSteps(float value, int32_t steps) {
+// The conversion truncates; the paced values it is given are at most 1.
+constexpr int32_t truncatedSteps(float value, int32_t steps) {
     if (!(value >= 0.0f)) {
         return 0;
     }
-    return std::min(static_cast<int32_t>(std::trunc(double{value} * steps)), steps);
+    return std::min(static_cast<int32_t>(double{value} * steps), steps);
 }
 
-uint8_t dataByte(float value) {
+constexpr uint8_t dataByte(float value) {
     return static_cast<uint8_t>(truncatedSteps(value, 127));
 }
 
-// The least float whose data byte is at least `byte` (1 to 127).
-float leastWithByte(int32_t byte) {
-    float x = static_cast<float>(byte / 127.0);
-    while (dataByte(x) >= byte) {
-        x = std::nextafter(x, -1.0f);
+// The least float whose data byte is at least `byte` (1 to 127). Neighbouring positive floats
+// have neighbouring bit patterns.
+constexpr float leastWithByte(int32_t byte) {
+    auto bits = std::bit_cast<uint32_t>(static_cast<float>(byte / 127.0));
+    while (dataByte(std::bit_cast<float>(bits)) >= byte) {
+        --bits;
     }
-    while (dataByte(x) < byte) {
-        x = std::nextafter(x, 2.0f);
+    while (dataByte(std::bit_cast<float>(bits)) < byte) {
+        ++bits;
     }
-    return x;
+    return std::bit_cast<float>(bits);
 }
+
+// Where the paced values of each data byte begin: byte b from entry b up to entry b + 1. Values
+// below 0 (and NaN) give byte 0, 1 gives the last.
+constexpr std::array<float, 129> kByteStarts = [] {
+    std::array<float, 129> starts{};
+    starts.front() = -std::numeric_limits<float>::infinity();
+    for (int32_t byte = 1; byte < 128; ++byte) {
+        starts[static_cast<size_t>(byte)] = leastWithByte(byte);
+    }
+    starts.back() = std::numeric_limits<float>::infinity();
+    return starts;
+}();
 
 } // namespace
 
@@ -135,30 +155,41 @@ template <Engine::StepChoice choice>
 [[gnu::always_inline]] inline void Engine::processSample(float sample, float oscillator,
                                                          const BlockSettings& settings,
                                                          FollowerState& state, MessageSink& sink) {
+    // The likely and unlikely marks lay the usual path out straight, so that a sample takes no
+    // branch but the loop's own: on noise bursts, a branch taken on every sample left the
+    // direction's branch worse predicted, at a fifth more time per sample.
     float level = std::fabs(sample);
     // A NaN or infinite sample would leave the envelope NaN for good and end all conversion.
-    if (!(level <= FLT_MAX)) {
+    if (!(level <= FLT_MAX)) [[unlikely]] {
         level = 0.0f;
     }
     // The step is (envelope - a) x attack while the input rises above the envelope, else
     // (envelope - a) x decay. Rising means a negative difference, so with the smaller coefficient
     // on attack the rising step is the larger of the two products and the falling one too, and
     // the other way round; rounding keeps that order. Taking the larger or the smaller needs no
-    // branch on the direction, which changes at random from sample to sample on noisy input.
+    // branch on the direction, at the cost of one more step on the envelope's dependency chain; a
+    // branch costs nothing there while it is predicted, and a pipeline refill whenever not.
     const double difference = double{state.envelope} - level;
-    const double attackStep = difference * settings.attack;
-    const double decayStep = difference * settings.decay;
     double step = 0.0;
     if constexpr (choice == StepChoice::larger) {
-        step = std::max(attackStep, decayStep);
+        step = std::max(difference * settings.attack, difference * settings.decay);
     } else if constexpr (choice == StepChoice::smaller) {
-        step = std::min(attackStep, decayStep);
+        step = std::min(difference * settings.attack, difference * settings.decay);
     } else {
-        step = level > state.envelope ? attackStep : decayStep;
+        // A follower rises quickly and decays slowly: it falls on most samples.
+        double coefficient = settings.decay;
+        if (level > state.envelope) [[unlikely]] {
+            coefficient = settings.attack;
+        }
+        step = difference * coefficient;
     }
+    // The sign bit of the difference is the direction: counting its turns costs no branch.
+    const auto rising = static_cast<uint32_t>(std::signbit(difference));
+    state.turns += rising ^ state.rising;
+    state.rising = rising;
     state.envelope = static_cast<float>(step + level);
     const float sum = static_cast<float>(double{state.envelope} + oscillator);
-    if (state.sampleCounter < settings.pacingInterval) {
+    if (state.sampleCounter < settings.pacingInterval) [[likely]] {
         ++state.sampleCounter;
         ++state.frameOffset;
         return;
@@ -184,11 +215,15 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     const double attack = attackCoefficient_;
     const double decay = decayCoefficient_;
     // A product of 0 and an infinite coefficient has no value, and the larger or smaller of it
-    // would not be the step that the direction picks.
+    // would not be the step that the direction picks. Otherwise both forms give the same step, and
+    // the faster one is taken: the branch on the direction while it turns seldom enough to be
+    // predicted, as on smooth input and on hits that die away, the larger or smaller where it
+    // turns at random, as in steady noise.
     const bool finite = std::isfinite(attack) && std::isfinite(decay);
-    const StepChoice choice = !finite           ? StepChoice::byDirection
-                              : attack <= decay ? StepChoice::larger
-                                                : StepChoice::smaller;
+    const bool predictable = turnShare_ < kMostTurnsForABranch;
+    const StepChoice choice = !finite || predictable ? StepChoice::byDirection
+                              : attack <= decay      ? StepChoice::larger
+                                                     : StepChoice::smaller;
     const BlockSettings settings{attack, decay, pacingInterval_, rangeScale_, rangeOffset_};
     // Refusals last one block: the note settings that decide them may change between blocks.
     refusal_ = kNoRefusal;
@@ -206,6 +241,11 @@ void Engine::process(const float* input, int32_t frames, MessageSink& sink) noex
     }
     envelope_ = done.envelope;
     sampleCounter_ = done.sampleCounter;
+    rising_ = done.rising;
+    // Averaged over some blocks: a single block may catch a hit's onset or its quiet tail alone.
+    const float weight = std::min(1.0f, static_cast<float>(frames) / kTurnAveragingFrames);
+    turnShare_ +=
+        (static_cast<float>(done.turns) / static_cast<float>(frames) - turnShare_) * weight;
 }
 
 // The oscillator advances exactly once for every sample, inside one loop with the follower.
@@ -214,7 +254,9 @@ Engine::FollowerState Engine::runBlock(const float* input, int32_t frames,
                                        const BlockSettings& settings, MessageSink& sink) {
     return oscillator_
         .forEachSample(
-            frames, BlockLoop<choice>{*this, sink, input, settings, {envelope_, sampleCounter_, 0}})
+            frames,
+            BlockLoop<choice>{
+                *this, sink, input, settings, {envelope_, sampleCounter_, 0, rising_, 0}})
         .state;
 }
 
@@ -255,10 +297,8 @@ bool Engine::emitNote(float value, const Emission& emission) {
     // A shift past either end of the keyboard plays its last key.
     const auto shifted = static_cast<uint8_t>(std::clamp(note + shift_.load(), 0, 127));
     if (shifted == lastNote_ || scaleMask_[note % kPitchClassCount] == 0) {
-        // Every value of the same data byte is refused alike until a note goes out; values below
-        // 0 (and NaN) give byte 0, 1 gives the last.
-        refusal_ = {note == 0 ? -std::numeric_limits<float>::infinity() : leastWithByte(note),
-                    note == 127 ? std::numeric_limits<float>::infinity() : leastWithByte(note + 1)};
+        // Every value of the same data byte is refused alike until a note goes out.
+        refusal_ = {kByteStarts[note], kByteStarts[note + 1u]};
         return false;
     }
     refusal_ = kNoRefusal;

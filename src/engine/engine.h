@@ -112,8 +112,8 @@ private:
         return (engine.*emit)(value, emission);
     }
 
-    // How the follower picks its step in this block, see processSample. Each has a loop of its
-    // own, so that the choice is made once a block and not tested on every sample.
+    // How the follower picks its step in this block, see processSample and process. Each has a
+    // loop of its own, so that the choice is made once a block and not tested on every sample.
     enum class StepChoice : uint8_t { larger, smaller, byDirection };
     struct BlockSettings {
         double attack;
@@ -126,6 +126,9 @@ private:
         float envelope;
         int32_t sampleCounter;
         int32_t frameOffset;
+        // 1 while the input is above the envelope, and how often that has changed.
+        uint32_t rising;
+        uint32_t turns;
     };
     // One block's pass through the follower, run inside the oscillator's loop.
     template <StepChoice choice> struct BlockLoop {
@@ -189,6 +192,9 @@ private:
     std::array<uint8_t, kHeldNoteCapacity> heldNotes_{};
     uint8_t lastNote_ = 0;
     uint8_t ringIndex_ = 0;
+    uint32_t rising_ = 0;
+    // The share of samples at which the follower's direction turned, over the last blocks.
+    float turnShare_ = 1.0f;
     // A member rather than part of the loop's state, whose address must not escape into the
     // emitter's call: the state stays in registers.
     Refusal refusal_ = kNoRefusal;

@@ -14,11 +14,13 @@
 
 template <typename T> class BlockAdvanced {
 public:
-    // The audio thread's copy: the value it advances, and what it took it from.
+    // The audio thread's copy: the value it advances, and what it took it from. The two values
+    // are not neighbours, so that a compiler does not pack them into one vector register, which
+    // would put a shuffle on every sample's update of the value.
     struct Copy {
         T value;
-        T taken;
         uint32_t sets;
+        T taken;
     };
 
     constexpr BlockAdvanced(T value) noexcept : value_(value) {}
@@ -36,7 +38,7 @@ public:
     Copy take() const noexcept {
         const uint32_t sets = sets_.load(std::memory_order_acquire);
         const T value = value_.load(std::memory_order_relaxed);
-        return {value, value, sets};
+        return {value, sets, value};
     }
     // Another thread, or a call out of the audio thread's own loop, has set a value since `copy`
     // was taken.

@@ -104,6 +104,8 @@ public:
         BlockAdvanced<int32_t>::Copy phase;
         BlockAdvanced<float>::Copy sweep;
         uint32_t changes;
+        // No step can move the level any more (advanceSweep).
+        bool sweepSettled;
     };
 
 private:

@@ -7,11 +7,13 @@
 
 inline TLFO::Running TLFO::startRunning() const noexcept {
     const uint32_t changes = changes_.load(std::memory_order_acquire);
+    const BlockAdvanced<float>::Copy sweep = sweepLevel_.take();
     return {{phaseIncrement_, sweepCoefficient_, amplitude_, halfAmplitude_, amplitudeStep_,
              curveSpan_, halfCurveSpan_, curveStep_},
             phaseAccumulator_.take(),
-            sweepLevel_.take(),
-            changes};
+            sweep,
+            changes,
+            sweep.value >= 1.0f};
 }
 
 inline bool TLFO::changedSince(const Running& run) const noexcept {
@@ -19,7 +21,7 @@ inline bool TLFO::changedSince(const Running& run) const noexcept {
 }
 
 // The settings anew; the phase and the level only where a setter has set them, since the copies
-// have run on from what they were taken from.
+// have run on from what they were taken from. A new coefficient may move a settled level again.
 inline TLFO::Running TLFO::caughtUp(Running run) const noexcept {
     const Running now = startRunning();
     run.shape = now.shape;
@@ -30,6 +32,7 @@ inline TLFO::Running TLFO::caughtUp(Running run) const noexcept {
     if (sweepLevel_.setSince(run.sweep)) {
         run.sweep = now.sweep;
     }
+    run.sweepSettled = run.sweep.value >= 1.0f;
     return run;
 }
 

@@ -31,14 +31,18 @@ constexpr long double kBounceHeight = 0.075L;
 }
 
 // L' = c L - c + 1, i.e. 1 - L' = c (1 - L). Stored in single precision, so a long sweep can
-// settle a few ten-thousandths below 1 and keep being updated without visible change.
+// settle a few ten-thousandths below 1, where a step gives back the level it started from: from
+// there on, as from 1, every step would, and none is computed until a setter changes the
+// coefficient or the level. The fade-in then adds nothing to the loop's work.
 [[gnu::always_inline]] inline float TLFO::advanceSweep(Running& run) noexcept {
     float& sweep = run.sweep.value;
-    if (sweep >= 1.0f) {
+    if (run.sweepSettled) [[likely]] {
         return sweep;
     }
     const double coefficient = run.shape.sweepCoefficient;
-    sweep = lfo_detail::single(coefficient * sweep - coefficient + 1.0);
+    const float next = lfo_detail::single(coefficient * sweep - coefficient + 1.0);
+    run.sweepSettled = next == sweep || next >= 1.0f;
+    sweep = next;
     return sweep;
 }
 

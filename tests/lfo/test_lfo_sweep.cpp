@@ -1,8 +1,10 @@
 #include "lfo/lfo.h"
+#include "lfo/lfo_block.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,30 @@ TEST_F(SweepFixture, LongSweepSettlesJustBelowOne) {
     EXPECT_LT(settled, 1.0f);
     EXPECT_GT(settled, 0.9996f);
     EXPECT_EQ(lfo.nextSample(), settled);
+}
+
+// Within one block, as a host that sets a parameter from the callback of a message would: the
+// settled level stays, and moves on from the sample after the new time is set.
+TEST_F(SweepFixture, SettledLevelMovesOnWhenTheSweepTimeChangesWithinABlock) {
+    lfo.setSweep(1.0f);
+    lfo.restart();
+    run(10 * 44100);
+    const float settled = lfo.sweepLevel();
+    ASSERT_LT(settled, 1.0f);
+    constexpr int32_t kChangeAt = 100;
+    std::vector<float> values;
+    lfo.forEachSample(200, [&](float value) {
+        values.push_back(value);
+        if (values.size() == kChangeAt + 1) {
+            lfo.setSweep(0.0001f);
+        }
+    });
+    for (int32_t i = 0; i <= kChangeAt; ++i) {
+        ASSERT_EQ(values[static_cast<size_t>(i)], settled) << i;
+    }
+    EXPECT_GT(values[kChangeAt + 1], settled);
+    EXPECT_EQ(values.back(), 1.0f);
+    EXPECT_EQ(lfo.sweepLevel(), 1.0f);
 }
 
 TEST_F(SweepFixture, RestartStartsTheFadeInAgainWithoutMovingThePhase) {
