@@ -182,12 +182,11 @@ void Trigger::clearPastLevels() noexcept {
 template <int sections>
 Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames, Detector s,
                             BandFilter& shared, PastLevels* pastLevels) noexcept {
-    BandFilter band = shared;
+    auto band = shared.run<sections>();
     for (int32_t frame = 0; frame < frames; ++frame) {
         const float gained = exactProduct(input[frame], d.gain);
         const float loudness = std::fabs(gained);
-        s.level = std::max(std::fabs(band.processSections<sections>(gained)),
-                           exactProduct(s.level, d.levelFall));
+        s.level = std::max(std::fabs(band.process(gained)), exactProduct(s.level, d.levelFall));
         s.whole = std::max(loudness, exactProduct(s.whole, d.levelFall));
         // The levels of the rise delay ago leave the delay, those of now enter it. In this order
         // of the operands a NaN that reached the delay is passed over.
@@ -237,11 +236,11 @@ Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames
             break;
         }
         if (noteOff || noteOn) {
-            shared = band;
+            shared.keep(band);
             return {s, frame + 1, noteOff, noteOn};
         }
     }
-    shared = band;
+    shared.keep(band);
     return {s, frames, false, false};
 }
 
