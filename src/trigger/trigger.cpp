@@ -127,7 +127,8 @@ void Trigger::update() noexcept {
     derived_.release = amplitude(releaseDb_.load());
     const bool rise = riseDb_ > 0.0f;
     derived_.riseRatio = rise ? amplitude(riseDb_.load()) : 0.0f;
-    derived_.wholeRiseRatio = rise ? amplitude(double{riseDb_.load()} + kWholeRiseMarginDb) : 0.0f;
+    derived_.wholeRiseRatio =
+        rise ? amplitude(double{riseDb_.load()} + kWholeRiseMarginDb) : INFINITY;
     derived_.shareRatio =
         bandShareDb_ > kBandShareOffDb ? amplitude(std::min(0.0f, bandShareDb_.load())) : 0.0f;
     derived_.levelFall = fallFactor(kLevelFallSeconds, rate);
@@ -204,13 +205,14 @@ Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames
         bool noteOn = false;
         switch (s.phase) {
         case Phase::armed: {
+            // With no rise set, the band's rise ratio is 0 and its condition always holds, the
+            // whole input's is infinite and never does.
             const bool inBand =
-                s.level >= d.detect &&
-                (d.riseRatio == 0.0f || s.level >= exactProduct(s.background, d.riseRatio));
-            const bool inWhole = d.riseRatio != 0.0f && s.whole >= d.detect &&
+                s.level >= d.detect && s.level >= exactProduct(s.background, d.riseRatio);
+            const bool inWhole = s.whole >= d.detect && s.level >= s.background &&
                                  s.whole >= exactProduct(s.wholeBackground, d.wholeRiseRatio);
             s.riseLeft = inBand || inWhole ? d.riseHold : std::max(s.riseLeft - 1, 0);
-            if (s.riseLeft > 0 && (s.level >= d.detect || s.whole >= d.detect) &&
+            if (s.riseLeft > 0 && std::max(s.level, s.whole) >= d.detect &&
                 s.level >= exactProduct(s.whole, d.shareRatio)) {
                 s.phase = Phase::measuring;
                 s.windowPeak = loudness;

@@ -10,8 +10,9 @@
 // fast, gives nothing. With a rise set, the whole input (after the gain, before the band) is
 // watched in the same way, asking kWholeRiseMarginDb more: a hit whose start the band hears
 // late or faintly (a kick, or the first milliseconds of a soft snare, heard through a high band)
-// is answered when the whole input shows it. Every hit, found in the band or in the whole input,
-// must also hold its band share; with the band share off, a rise anywhere in the input is a hit.
+// is answered when the whole input shows it, provided the band too reaches a new loudest, so that
+// a band still answers only what sounds in it. Every hit, found in the band or in the whole
+// input, must also hold its band share.
 //
 // The loudest sample of the whole input (after the gain, before the band) in the velocity window
 // after that sets the velocity, so that a hit's velocity does not depend on how much of it the
@@ -47,7 +48,7 @@ public:
     static constexpr double kRiseDelaySeconds = 0.0015;
     static constexpr double kBackgroundFallSeconds = 0.050;
     // How much more the whole input's rise must be than the band's.
-    static constexpr float kWholeRiseMarginDb = 4.0f;
+    static constexpr float kWholeRiseMarginDb = 2.0f;
     // A rise counts for this long: a hit whose band share comes a moment after its rise (the
     // band's part of a snare grows more slowly than the whole snare) is still found.
     static constexpr double kRiseHoldSeconds = 0.010;
