@@ -44,6 +44,16 @@ TriggerSettings plain() {
     return {0.0f, 0.0f, 22050.0f, -20.0f, -30.0f, 0.0f, 10.0f, -40.0f, 0.0f, 1.0f, 38, 9, 50.0f};
 }
 
+// The plain trigger behind a high-pass, listening down to -40 dB (release -50 dB).
+TriggerSettings highBand(float highPassHz, float riseDb = 0.0f) {
+    TriggerSettings settings = plain();
+    settings.highPassHz = highPassHz;
+    settings.detectDb = -40.0f;
+    settings.releaseDb = -50.0f;
+    settings.riseDb = riseDb;
+    return settings;
+}
+
 std::vector<Message> run(const TriggerSettings& settings, const std::vector<float>& input,
                          int32_t block = 512) {
     Trigger trigger;
@@ -218,11 +228,7 @@ TEST(Trigger, TheRiseIsQuickNotASlowSwell) {
 // cycle's loudest sample is its crest's), the burst alone, faded in over 10 ms so that its start
 // sends next to nothing through the band, gives no note: the band hears nothing new.
 TEST(Trigger, TheWholeInputAnswersAHitTheBandHearsLateIfTheBandRisesToo) {
-    TriggerSettings settings = plain();
-    settings.highPassHz = 2500.0f;
-    settings.detectDb = -40.0f;
-    settings.releaseDb = -50.0f;
-    settings.riseDb = 4.0f;
+    const TriggerSettings settings = highBand(2500.0f, 4.0f);
     std::vector<float> burst = silence(0.3);
     addTone(burst, {0.15, 0.25, 0.5f, 100.0});
     std::vector<float> withPartial = burst;
@@ -245,11 +251,7 @@ TEST(Trigger, TheWholeInputAnswersAHitTheBandHearsLateIfTheBandRisesToo) {
 // -12 dB the partial holds its share once it has grown to a fifth of the burst. Grown within 4 ms
 // it is a hit; over 30 ms, long after its rise, it is none.
 TEST(Trigger, TheBandShareMayComeAMomentAfterTheRise) {
-    TriggerSettings settings = plain();
-    settings.highPassHz = 10000.0f;
-    settings.detectDb = -40.0f;
-    settings.releaseDb = -50.0f;
-    settings.riseDb = 6.0f;
+    TriggerSettings settings = highBand(10000.0f, 6.0f);
     settings.bandShareDb = -12.0f;
     for (const auto& [rampSeconds, notes] :
          {std::pair{0.004, size_t{1}}, std::pair{0.03, size_t{0}}}) {
@@ -274,10 +276,7 @@ TEST(Trigger, TheBandShareIgnoresAHitThatIsMostlyOutsideTheBand) {
                                                                 static_cast<double>(i) / kRate));
         }
     }
-    TriggerSettings settings = plain();
-    settings.highPassHz = 10000.0f;
-    settings.detectDb = -40.0f;
-    settings.releaseDb = -50.0f;
+    TriggerSettings settings = highBand(10000.0f);
     EXPECT_EQ(noteOns(run(settings, mixedBurst)), 1u);
     settings.bandShareDb = -12.0f;
     EXPECT_EQ(noteOns(run(settings, mixedBurst)), 0u);
