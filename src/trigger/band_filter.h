@@ -51,14 +51,14 @@ public:
     template <int sections> struct Run {
         static_assert(sections >= 0 && sections <= kSections);
         float process(float sample) noexcept {
-            double value = sample;
-            // Each section by a constant index, so that the compiler can hold the states apart,
-            // each in its own register, instead of as an array in memory.
-            [&]<size_t... section>(std::index_sequence<section...>) {
-                ((value = step(coefficients[section], states[section], value)), ...);
-            }
-            (std::make_index_sequence<sections>{});
-            return static_cast<float>(value);
+            return static_cast<float>(through(sample, std::make_index_sequence<sections>{}));
+        }
+        // Each section by a constant index, so that the compiler can hold the states apart, each
+        // in its own register, instead of as an array in memory.
+        template <size_t... section>
+        double through(double value, std::index_sequence<section...>) noexcept {
+            ((value = step(coefficients[section], states[section], value)), ...);
+            return value;
         }
         std::array<BiquadCoefficients, sections> coefficients;
         std::array<BiquadState, sections> states;
