@@ -1,8 +1,9 @@
 // Prints the trigger's figures on the drum corpus (VORBEL_DRUM_CORPUS, as drum_corpus.py writes
 // it): hits found, missed and extra and the latencies of the kit preset on every loop at every
-// level, the velocities of the crescendo, and each drum's preset on the mixed loop. Settings of
-// the kit preset may be changed for a trial run as NAME=VALUE (names as below), so that settings
-// are designed on the tuning kits before the held-out kit is ever looked at.
+// level and over each kit's recordings as the goals count them, the velocities of the crescendo,
+// and each drum's preset on the mixed loop. Settings of the kit preset may be changed for a trial
+// run as NAME=VALUE (names as below), so that settings are designed on the tuning kits before the
+// held-out kit is ever looked at.
 //
 // Usage: trigger_corpus_figures [--held-out] [--missed] [NAME=VALUE...]
 #include "support/drum_corpus.h"
@@ -34,7 +35,19 @@ std::map<std::string, float*> fields(TriggerSettings& s) {
             {"curve", &s.velocityCurve}};
 }
 
-void printKit(const TriggerSettings& kit, const Recording& recording) {
+// Hits, those found and the extra note-ons, and the latencies in ms, summed over recordings.
+struct Totals {
+    size_t hits = 0;
+    size_t found = 0;
+    size_t extra = 0;
+    std::vector<double> latencies;
+};
+
+double percent(size_t part, size_t whole) {
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+void printKit(const TriggerSettings& kit, const Recording& recording, Totals& totals) {
     std::printf("%-20s %-10s", recording.kit.c_str(), recording.name.c_str());
     std::vector<double> all;
     for (double level : {0.0, -6.0, -12.0, -18.0, -24.0}) {
@@ -43,7 +56,11 @@ void printKit(const TriggerSettings& kit, const Recording& recording) {
         for (double l : f.latencies()) {
             all.push_back(l / recording.sampleRate * 1000.0);
         }
+        totals.hits += f.found.size() + f.missed.size();
+        totals.found += f.found.size();
+        totals.extra += f.extra.size();
     }
+    totals.latencies.insert(totals.latencies.end(), all.begin(), all.end());
     double worst = 0.0;
     for (double l : all) {
         worst = std::max(worst, l);
@@ -136,12 +153,23 @@ int main(int argc, char** argv) {
     }
     std::printf("found/missed/extra at 0, -6, -12, -18 and -24 dB\n");
     for (const std::string& name : kits) {
-        for (const auto& loops : {kDryLoops, kReverberantLoops}) {
-            for (const std::string& loop : loops) {
-                printKit(kit, readRecording(*folder, name, loop));
-            }
+        Totals dry, reverberant;
+        for (const std::string& loop : kDryLoops) {
+            printKit(kit, readRecording(*folder, name, loop), dry);
         }
-        printKit(kit, readRecording(*folder, name, kCrescendo));
+        for (const std::string& loop : kReverberantLoops) {
+            printKit(kit, readRecording(*folder, name, loop), reverberant);
+        }
+        printKit(kit, readRecording(*folder, name, kCrescendo), dry);
+        std::vector<double> latencies = dry.latencies;
+        latencies.insert(latencies.end(), reverberant.latencies.begin(),
+                         reverberant.latencies.end());
+        std::printf("%-20s found %.1f %% dry, %.1f %% reverberant, %.1f %% extra, latency median "
+                    "%.2f ms, latest %.2f ms\n",
+                    name.c_str(), percent(dry.found, dry.hits),
+                    percent(reverberant.found, reverberant.hits),
+                    percent(dry.extra + reverberant.extra, dry.hits + reverberant.hits),
+                    median(latencies), *std::max_element(latencies.begin(), latencies.end()));
         printCrescendo(kit, readRecording(*folder, name, kCrescendo));
         printDrums(readRecording(*folder, name, "mixed"));
     }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <utility>
 
 // Coefficients designed in double and stored as floats, kept widened to double like the state.
 // A Butterworth section's numerator is gain * (1, middle, 1), middle 2 for a low-pass and -2 for
@@ -43,27 +45,43 @@ public:
         }
         return static_cast<float>(value);
     }
-    // The same with the number of active sections known to the compiler, which then keeps each
-    // state in a register of a loop over samples instead of in memory.
-    template <int sections> float processSections(float sample) noexcept {
+    // The first `sections` sections (all those active) taken out of the filter: a loop over
+    // samples then keeps their coefficients and states in registers, apart from the filter's
+    // memory, and hands the states back with keep.
+    template <int sections> struct Run {
         static_assert(sections >= 0 && sections <= kSections);
-        double value = sample;
-#pragma GCC unroll 4
-        for (int i = 0; i < sections; ++i) {
-            value = step(sections_[i], states_[i], value);
+        float process(float sample) noexcept {
+            return static_cast<float>(through(sample, std::make_index_sequence<sections>{}));
         }
-        return static_cast<float>(value);
+        // Each section by a constant index, so that the compiler can hold the states apart, each
+        // in its own register, instead of as an array in memory.
+        template <size_t... section>
+        double through(double value, std::index_sequence<section...>) noexcept {
+            ((value = step(coefficients[section], states[section], value)), ...);
+            return value;
+        }
+        std::array<BiquadCoefficients, sections> coefficients;
+        std::array<BiquadState, sections> states;
+    };
+    template <int sections> Run<sections> run() const noexcept {
+        Run<sections> taken{};
+        for (int i = 0; i < sections; ++i) {
+            taken.coefficients[i] = sections_[i];
+            taken.states[i] = states_[i];
+        }
+        return taken;
+    }
+    template <int sections> void keep(const Run<sections>& ran) noexcept {
+        for (int i = 0; i < sections; ++i) {
+            states_[i] = ran.states[i];
+        }
     }
 
     // Called once a block: a decayed state goes to exact zero before it turns denormal, and a
     // state that a non-finite sample poisoned starts again from silence.
     void settle() noexcept;
-    void reset() noexcept {
-        states_ = {};
-    }
-    int activeSections() const noexcept {
-        return activeSections_;
-    }
+    void reset() noexcept { states_ = {}; }
+    int activeSections() const noexcept { return activeSections_; }
 
 private:
     // One output, stored as a float (and answered widened again).

@@ -14,17 +14,9 @@ float amplitude(double decibels) {
 
 // One operation on two floats, evaluated in double and stored as a float, gives the float
 // operation's own result: double carries more than twice float's precision, so rounding twice
-// agrees with rounding once. Written in float, these are the formulas in double.
+// agrees with rounding once. Written in float, this is the formula in double.
 float exactProduct(float a, float b) {
     return a * b;
-}
-
-float exactSum(float a, float b) {
-    return a + b;
-}
-
-float exactDifference(float a, float b) {
-    return a - b;
 }
 
 // A whole number of samples, at least `least`; a NaN or negative time gives `least`.
@@ -131,12 +123,21 @@ void Trigger::update() noexcept {
     derived_.gain = amplitude(inputGainDb_.load());
     derived_.detect = amplitude(detectDb_.load());
     derived_.release = amplitude(releaseDb_.load());
-    derived_.riseRatio = riseDb_ > 0.0f ? amplitude(riseDb_.load()) : 0.0f;
+    const bool rise = riseDb_ > 0.0f;
+    derived_.riseRatio = rise ? amplitude(riseDb_.load()) : 0.0f;
+    derived_.wholeRiseRatio =
+        rise ? amplitude(double{riseDb_.load()} + kWholeRiseMarginDb) : INFINITY;
     derived_.shareRatio =
         bandShareDb_ > kBandShareOffDb ? amplitude(std::min(0.0f, bandShareDb_.load())) : 0.0f;
-    derived_.backgroundFallStep = 1.0f - fallFactor(kBackgroundFallSeconds, rate);
     derived_.levelFall = fallFactor(kLevelFallSeconds, rate);
-    derived_.backgroundRiseStep = 1.0f - fallFactor(kBackgroundRiseSeconds, rate);
+    derived_.backgroundFall = fallFactor(kBackgroundFallSeconds, rate);
+    const int32_t riseDelay = std::min(samples(kRiseDelaySeconds, rate, 1), kRiseDelayCapacity);
+    if (riseDelay != derived_.riseDelay) {
+        // The levels kept were of another length of time.
+        derived_.riseDelay = riseDelay;
+        clearPastLevels();
+    }
+    derived_.riseHold = samples(kRiseHoldSeconds, rate, 1);
     derived_.velocityWindow = samples(kVelocityWindowSeconds, rate, 1);
     derived_.shortestInterval = samples(double{shortestIntervalMs_.load()} / 1000.0, rate, 0);
     derived_.noteLength = samples(double{noteLengthMs_.load()} / 1000.0, rate, 1);
@@ -166,6 +167,12 @@ void Trigger::releaseNote(int32_t frameOffset, MessageSink& sink) noexcept {
 void Trigger::reset() noexcept {
     band_.reset();
     detector_ = {};
+    clearPastLevels();
+}
+
+void Trigger::clearPastLevels() noexcept {
+    pastLevels_.fill({});
+    detector_.delayIndex = 0;
 }
 
 // The band and the detector over `frames` samples, up to and including the first that sends a
@@ -173,19 +180,20 @@ void Trigger::reset() noexcept {
 // would make the compiler keep them in memory, in the way of every sample's recurrences.
 template <int sections>
 Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames, Detector s,
-                            BandFilter& shared) noexcept {
-    BandFilter band = shared;
+                            BandFilter& shared, PastLevels* pastLevels) noexcept {
+    auto band = shared.run<sections>();
     for (int32_t frame = 0; frame < frames; ++frame) {
         const float gained = exactProduct(input[frame], d.gain);
         const float loudness = std::fabs(gained);
-        s.level = std::max(std::fabs(band.processSections<sections>(gained)),
-                           exactProduct(s.level, d.levelFall));
-        s.wide = std::max(loudness, exactProduct(s.wide, d.levelFall));
-        const float step = s.level > s.background ? d.backgroundRiseStep : d.backgroundFallStep;
-        // Three single operations, each stored as its own formula: the background's recurrence
-        // then waits for three float operations a sample instead of a round trip through double.
-        s.background =
-            exactSum(s.background, exactProduct(exactDifference(s.level, s.background), step));
+        s.level = std::max(std::fabs(band.process(gained)), exactProduct(s.level, d.levelFall));
+        s.whole = std::max(loudness, exactProduct(s.whole, d.levelFall));
+        // The levels of the rise delay ago leave the delay, those of now enter it. In this order
+        // of the operands a NaN that reached the delay is passed over.
+        PastLevels& past = pastLevels[s.delayIndex];
+        s.background = std::max(exactProduct(s.background, d.backgroundFall), past.band);
+        s.wholeBackground = std::max(exactProduct(s.wholeBackground, d.backgroundFall), past.whole);
+        past = {s.level, s.whole};
+        s.delayIndex = s.delayIndex + 1 == d.riseDelay ? 0 : s.delayIndex + 1;
         s.sinceHit = std::min(s.sinceHit + 1, d.shortestInterval + 1);
         bool noteOff = false;
         if (s.noteOffIn >= 0 && --s.noteOffIn <= 0) {
@@ -194,16 +202,24 @@ Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames
         }
         bool noteOn = false;
         switch (s.phase) {
-        case Phase::armed:
-            if (s.level >= d.detect &&
-                (d.riseRatio == 0.0f || s.level >= exactProduct(s.background, d.riseRatio)) &&
-                s.level >= exactProduct(s.wide, d.shareRatio)) {
+        case Phase::armed: {
+            // With no rise set, the band's rise ratio is 0 and its condition always holds, the
+            // whole input's is infinite and never does.
+            const bool inBand =
+                s.level >= d.detect && s.level >= exactProduct(s.background, d.riseRatio);
+            const bool inWhole = s.whole >= d.detect && s.level >= s.background &&
+                                 s.whole >= exactProduct(s.wholeBackground, d.wholeRiseRatio);
+            s.riseLeft = inBand || inWhole ? d.riseHold : std::max(s.riseLeft - 1, 0);
+            if (s.riseLeft > 0 && std::max(s.level, s.whole) >= d.detect &&
+                s.level >= exactProduct(s.whole, d.shareRatio)) {
                 s.phase = Phase::measuring;
                 s.windowPeak = loudness;
                 s.windowLeft = d.velocityWindow;
                 s.sinceHit = 0;
+                s.riseLeft = 0;
             }
             break;
+        }
         case Phase::measuring:
             s.windowPeak = std::max(s.windowPeak, loudness);
             if (--s.windowLeft <= 0) {
@@ -220,24 +236,25 @@ Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames
             break;
         }
         if (noteOff || noteOn) {
-            shared = band;
+            shared.keep(band);
             return {s, frame + 1, noteOff, noteOn};
         }
     }
-    shared = band;
+    shared.keep(band);
     return {s, frames, false, false};
 }
 
 Trigger::Scan Trigger::scanWith(int sections, const Derived& d, const float* input, int32_t frames,
-                                Detector detector, BandFilter& band) noexcept {
+                                Detector detector, BandFilter& band,
+                                PastLevels* pastLevels) noexcept {
     constexpr int kOneFilter = BandFilter::kSections / 2;
     switch (sections) {
     case 0:
-        return scan<0>(d, input, frames, detector, band);
+        return scan<0>(d, input, frames, detector, band, pastLevels);
     case kOneFilter:
-        return scan<kOneFilter>(d, input, frames, detector, band);
+        return scan<kOneFilter>(d, input, frames, detector, band, pastLevels);
     default:
-        return scan<BandFilter::kSections>(d, input, frames, detector, band);
+        return scan<BandFilter::kSections>(d, input, frames, detector, band, pastLevels);
     }
 }
 
@@ -249,8 +266,8 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
     Detector detector = detector_;
     detector.noteOffIn = held_.sounding ? held_.remaining : -1;
     for (int32_t done = 0; done < frames;) {
-        const Scan result =
-            scanWith(band_.activeSections(), d, input + done, frames - done, detector, band_);
+        const Scan result = scanWith(band_.activeSections(), d, input + done, frames - done,
+                                     detector, band_, pastLevels_.data());
         detector = result.detector;
         done += result.frames;
         if (result.noteOff) {
@@ -266,9 +283,16 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
     const auto settled = [](float value) {
         return std::isfinite(value) && value > 1e-15f ? value : 0.0f;
     };
+    if (!std::isfinite(detector.level) || !std::isfinite(detector.whole)) {
+        // An infinite level in the delay would hold the background up beyond this block, and
+        // the rise it made would still count.
+        pastLevels_.fill({});
+        detector.riseLeft = 0;
+    }
     detector.level = settled(detector.level);
-    detector.wide = settled(detector.wide);
     detector.background = settled(detector.background);
+    detector.whole = settled(detector.whole);
+    detector.wholeBackground = settled(detector.wholeBackground);
     detector.windowPeak = std::isfinite(detector.windowPeak) ? detector.windowPeak : 0.0f;
     detector_ = detector;
     band_.settle();

@@ -1,14 +1,22 @@
 // The drum trigger: one note for each hit heard on the input, live, with no look-ahead.
 //
-// The input, raised by the input gain, passes the detector's band (band_filter.h). Two followers
-// watch the band's magnitude: a peak follower that jumps at once and falls over a few
-// milliseconds, which is the level, and a background that rises towards the level over tens of
-// milliseconds and falls with it. A hit begins when the level reaches the detect level and, if a
-// rise is set, also stands that many dB above the background: a hit played into the ringing or the
-// reverberation of earlier ones then still counts, while the tail itself, never rising, gives
-// nothing. The loudest sample of the whole input (after the gain, before the band) in the velocity
-// window after that sets the velocity, so that a hit's velocity does not depend on how much of it
-// the band lets through, and the note-on goes out on the window's last sample, where the hit is
+// The input, raised by the input gain, passes the detector's band (band_filter.h). A peak follower
+// that jumps at once and falls over a few milliseconds gives the band's level. A hit begins when
+// the level reaches the detect level and, if a rise is set, also stands that many dB above the
+// background: the loudest the level was up to kRiseDelaySeconds before, that loudness falling
+// slowly since. The rise is thus measured over a moment's time, not against an average that
+// lags behind: a hit played into the ringing or the reverberation of earlier ones counts as soon
+// as its first millisecond tops what rang just before, while the tail itself, never rising that
+// fast, gives nothing. With a rise set, the whole input (after the gain, before the band) is
+// watched in the same way, asking kWholeRiseMarginDb more: a hit whose start the band hears
+// late or faintly (a kick, or the first milliseconds of a soft snare, heard through a high band)
+// is answered when the whole input shows it, provided the band too reaches a new loudest, so that
+// a band still answers only what sounds in it. Every hit, found in the band or in the whole
+// input, must also hold its band share.
+//
+// The loudest sample of the whole input (after the gain, before the band) in the velocity window
+// after that sets the velocity, so that a hit's velocity does not depend on how much of it the
+// band lets through, and the note-on goes out on the window's last sample, where the hit is
 // recognised. A next hit may begin once the shortest interval has passed and the level has fallen
 // below the release level or, with a rise set, below the background (the hit has stopped growing).
 //
@@ -26,19 +34,26 @@
 #include "relaxed.h"
 #include "trigger/band_filter.h"
 
+#include <array>
 #include <cstdint>
 
 class Trigger {
 public:
     // The time over which the level seen decides the velocity; the note-on comes at its end.
     static constexpr double kVelocityWindowSeconds = 0.001;
-    // The level falls to 1/e in kLevelFallSeconds; the background rises towards it with a time
-    // constant of kBackgroundRiseSeconds and falls with one of kBackgroundFallSeconds, so that
-    // in a decaying tail it stays close to the level and the next stroke is measured against
-    // what rings at that moment.
+    // The level falls to 1/e in kLevelFallSeconds. The rise is measured against the loudest level
+    // of kRiseDelaySeconds ago and before, which falls to 1/e in kBackgroundFallSeconds: slower
+    // than the level, so that the ups and downs of a ringing tail stay below it.
     static constexpr double kLevelFallSeconds = 0.010;
-    static constexpr double kBackgroundRiseSeconds = 0.050;
-    static constexpr double kBackgroundFallSeconds = 0.010;
+    static constexpr double kRiseDelaySeconds = 0.0015;
+    static constexpr double kBackgroundFallSeconds = 0.050;
+    // How much more the whole input's rise must be than the band's.
+    static constexpr float kWholeRiseMarginDb = 2.0f;
+    // A rise counts for this long: a hit whose band share comes a moment after its rise (the
+    // band's part of a snare grows more slowly than the whole snare) is still found.
+    static constexpr double kRiseHoldSeconds = 0.010;
+    // Room for the rise delay's levels up to 4 times 192 kHz.
+    static constexpr int32_t kRiseDelayCapacity = 1152;
     static constexpr float kBandShareOffDb = -48.0f;
 
     Trigger() noexcept = default;
@@ -52,7 +67,7 @@ public:
     void setLowPass(float hertz) noexcept;
     void setDetectLevel(float decibels) noexcept;
     void setReleaseLevel(float decibels) noexcept;
-    // 0 dB or less: the level alone decides.
+    // 0 dB or less: the level alone decides, in the band only.
     void setRise(float decibels) noexcept;
     // A hit counts only if the band's level stands at most this many dB below the whole input's:
     // the hat's band hears a snare's wires too, but they are a small part of the snare. At or
@@ -103,10 +118,12 @@ private:
         float detect = 0.0f;
         float release = 0.0f;
         float riseRatio = 0.0f;
+        float wholeRiseRatio = 0.0f;
         float shareRatio = 0.0f;
         float levelFall = 0.0f;
-        float backgroundRiseStep = 0.0f;
-        float backgroundFallStep = 0.0f;
+        float backgroundFall = 0.0f;
+        int32_t riseDelay = 1;
+        int32_t riseHold = 1;
         int32_t velocityWindow = 1;
         int32_t shortestInterval = 0;
         int32_t noteLength = 1;
@@ -115,14 +132,23 @@ private:
     // The detector's state from one sample to the next.
     struct Detector {
         float level = 0.0f;
-        float wide = 0.0f;
         float background = 0.0f;
+        float whole = 0.0f;
+        float wholeBackground = 0.0f;
         float windowPeak = 0.0f;
         int32_t windowLeft = 0;
+        // Samples for which the last rise still counts.
+        int32_t riseLeft = 0;
+        // Where the levels of kRiseDelaySeconds ago are in pastLevels_, and those of now go.
+        int32_t delayIndex = 0;
         int32_t sinceHit = 0;
         // Samples until the sounding note's note-off, or -1 when none sounds.
         int32_t noteOffIn = -1;
         Phase phase = Phase::armed;
+    };
+    struct PastLevels {
+        float band = 0.0f;
+        float whole = 0.0f;
     };
     // Where a scan stopped: after the sample of a message, or at the end of its samples.
     struct Scan {
@@ -140,13 +166,14 @@ private:
 
     void changed() noexcept { version_ = version_ + 1; }
     void update() noexcept;
+    void clearPastLevels() noexcept;
     void noteOn(float peak, int32_t frameOffset, MessageSink& sink) noexcept;
     template <int sections>
     static Scan scan(const Derived& d, const float* input, int32_t frames, Detector detector,
-                     BandFilter& band) noexcept;
+                     BandFilter& band, PastLevels* past) noexcept;
     // scan for the band's number of active sections: none, one filter or both.
     static Scan scanWith(int sections, const Derived& d, const float* input, int32_t frames,
-                         Detector detector, BandFilter& band) noexcept;
+                         Detector detector, BandFilter& band, PastLevels* past) noexcept;
 
     Relaxed<float> sampleRate_ = 44100.0f;
     Relaxed<float> inputGainDb_ = 0.0f;
@@ -170,5 +197,7 @@ private:
     Derived derived_;
     BandFilter band_;
     Detector detector_;
+    // The levels of the last rise delay, the oldest at detector_.delayIndex.
+    std::array<PastLevels, kRiseDelayCapacity> pastLevels_{};
     HeldNote held_;
 };

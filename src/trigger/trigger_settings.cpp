@@ -29,9 +29,9 @@ void applySettings(const TriggerSettings& s, Trigger& trigger) noexcept {
 // clang-format off
 const std::array<TriggerPreset, kTriggerPresetCount> kTriggerPresets = {{
     //                gain  high-pass low-pass detect release rise  interval  vel. low  high curve note channel length band share
-    {"kit",          {0.0f, 2500.0f,  kOpen,   -54.0f, -60.0f, 6.5f, 50.0f,   -50.0f,   -3.0f, 1.0f, 38, kDrumChannel, 50.0f, kShareOff}},
+    {"kit",          {0.0f, 2500.0f,  kOpen,   -54.0f, -60.0f, 4.0f, 50.0f,   -50.0f,   -3.0f, 1.0f, 38, kDrumChannel, 50.0f, kShareOff}},
     {"kick",         {0.0f, kOff,     90.0f,   -20.0f, -30.0f, 0.0f, 60.0f,   -40.0f,   -3.0f, 1.0f, 36, kDrumChannel, 50.0f, -6.0f}},
-    {"snare",        {0.0f, 400.0f,   3000.0f, -40.0f, -46.0f, 6.0f, 50.0f,   -42.0f,   -3.0f, 1.0f, 38, kDrumChannel, 50.0f, -4.5f}},
+    {"snare",        {0.0f, 400.0f,   3000.0f, -40.0f, -46.0f, 5.0f, 50.0f,   -42.0f,   -3.0f, 1.0f, 38, kDrumChannel, 50.0f, -4.5f}},
     {"closed-hat",   {0.0f, 10000.0f, kOpen,   -30.0f, -38.0f, 6.0f, 40.0f,   -45.0f,   -6.0f, 1.0f, 42, kDrumChannel, 50.0f, -12.0f}},
     {"open-hat",     {0.0f, 10000.0f, kOpen,   -30.0f, -38.0f, 6.0f, 80.0f,   -45.0f,   -6.0f, 1.0f, 46, kDrumChannel, 200.0f, -12.0f}},
     {"high-tom",     {0.0f, 80.0f,    600.0f,  -38.0f, -44.0f, 8.0f, 60.0f,   -40.0f,   -3.0f, 1.0f, 48, kDrumChannel, 100.0f, kShareOff}},

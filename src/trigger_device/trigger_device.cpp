@@ -67,7 +67,7 @@ const std::array<Row, kTriggerParameterCount> kRows = {{
      &applyPlain<float, &Trigger::setDetectLevel>, &readPlain<float, &Trigger::detectLevel>, &showPlain},
     {describe(kTriggerReleaseLevel, "release", "release level", "dB", Unit::decibels, Mapping::linear, -72.0, 0.0, 1.0f / 6.0f),
      &applyPlain<float, &Trigger::setReleaseLevel>, &readPlain<float, &Trigger::releaseLevel>, &showPlain},
-    {describe(kTriggerRise, "rise", "rise", "dB", Unit::decibels, Mapping::linear, 0.0, 24.0, 6.5f / 24.0f),
+    {describe(kTriggerRise, "rise", "rise", "dB", Unit::decibels, Mapping::linear, 0.0, 24.0, 4.0f / 24.0f),
      &applyPlain<float, &Trigger::setRise>, &readPlain<float, &Trigger::rise>, &showPlain},
     {describe(kTriggerShortestInterval, "interval", "shortest interval", "ms", Unit::milliseconds, Mapping::stepped, 0.0, 500.0, 0.1f),
      &applyPlain<float, &Trigger::setShortestInterval>, &readPlain<float, &Trigger::shortestInterval>, &showPlain},

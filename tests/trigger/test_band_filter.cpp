@@ -59,20 +59,23 @@ TEST(BandFilter, ProcessingWithTheSectionsNamedGivesTheSameOutputs) {
     for (const Row& band : bands) {
         BandFilter general;
         general.design(band.highPass, band.lowPass, kRate);
-        BandFilter named = general;
+        BandFilter taken = general;
+        auto none = taken.run<0>();
+        auto one = taken.run<2>();
+        auto both = taken.run<4>();
         for (int i = 0; i < 2000; ++i) {
             const auto x = static_cast<float>(std::sin(0.37 * i) * std::exp(-i / 500.0));
             const float expected = general.process(x);
             float y = 0.0f;
             switch (general.activeSections()) {
             case 0:
-                y = named.processSections<0>(x);
+                y = none.process(x);
                 break;
             case 2:
-                y = named.processSections<2>(x);
+                y = one.process(x);
                 break;
             default:
-                y = named.processSections<4>(x);
+                y = both.process(x);
                 break;
             }
             ASSERT_EQ(y, expected) << band.highPass << ", " << band.lowPass << ", sample " << i;

@@ -101,10 +101,7 @@ TEST_F(CorpusGoals, KitPresetFindsTheHitsOfReverberantLoopsAtEveryLevel) {
     EXPECT_LE(share(t.extra, t.hits), kExtraGoal) << t.extra << " extra on " << t.hits;
 }
 
-// Not yet met: on the held-out kit the median is within the goal, but the latest note-ons come
-// 10.2 ms (room loop) and 12.0 ms (a quiet hit of the crescendo) after their hits' first samples:
-// a hit whose level grows slowly reaches the detect level late.
-TEST_F(CorpusGoals, DISABLED_KitPresetAnswersEveryHitWithinTheLatencyGoal) {
+TEST_F(CorpusGoals, KitPresetAnswersEveryHitWithinTheLatencyGoal) {
     std::vector<std::string> names = dryRecordings();
     names.insert(names.end(), kReverberantLoops.begin(), kReverberantLoops.end());
     const Totals t = totals(names);

@@ -44,6 +44,16 @@ TriggerSettings plain() {
     return {0.0f, 0.0f, 22050.0f, -20.0f, -30.0f, 0.0f, 10.0f, -40.0f, 0.0f, 1.0f, 38, 9, 50.0f};
 }
 
+// The plain trigger behind a high-pass, listening down to -40 dB (release -50 dB).
+TriggerSettings highBand(float highPassHz, float riseDb = 0.0f) {
+    TriggerSettings settings = plain();
+    settings.highPassHz = highPassHz;
+    settings.detectDb = -40.0f;
+    settings.releaseDb = -50.0f;
+    settings.riseDb = riseDb;
+    return settings;
+}
+
 std::vector<Message> run(const TriggerSettings& settings, const std::vector<float>& input,
                          int32_t block = 512) {
     Trigger trigger;
@@ -72,14 +82,28 @@ std::vector<float> clicks(std::initializer_list<int64_t> frames, float amplitude
     return input;
 }
 
-// A 1 kHz tone of `amplitude` from `from` to `to` (seconds) added to `input`, falling to 1/e
-// every `decaySeconds` if that is given.
-void addTone(std::vector<float>& input, double from, double to, float amplitude,
-             double decaySeconds = INFINITY) {
-    for (auto i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(to * kRate); ++i) {
+// A tone from `from` to `to` (seconds): its amplitude grows from 0 over `rampSeconds` if that is
+// given (as sin² does over a quarter period, with no corner that a high-pass would hear), and
+// falls to 1/e every `decaySeconds` if that is. Tones of one frequency are in phase.
+struct Tone {
+    double from;
+    double to;
+    float amplitude;
+    double hertz = 1000.0;
+    double decaySeconds = INFINITY;
+    double rampSeconds = 0.0;
+};
+
+void addTone(std::vector<float>& input, const Tone& tone) {
+    for (auto i = static_cast<size_t>(tone.from * kRate); i < static_cast<size_t>(tone.to * kRate);
+         ++i) {
         const double t = static_cast<double>(i) / kRate;
-        input[i] += static_cast<float>(amplitude * std::exp(-(t - from) / decaySeconds) *
-                                       std::sin(2.0 * std::numbers::pi * 1000.0 * t));
+        const double faded =
+            std::sin(std::numbers::pi / 2.0 * std::min(1.0, (t - tone.from) / tone.rampSeconds));
+        const double ramp = tone.rampSeconds > 0.0 ? faded * faded : 1.0;
+        input[i] += static_cast<float>(tone.amplitude * ramp *
+                                       std::exp(-(t - tone.from) / tone.decaySeconds) *
+                                       std::sin(2.0 * std::numbers::pi * tone.hertz * t));
     }
 }
 
@@ -157,7 +181,7 @@ TEST(Trigger, TheReleaseLevelHoldsTheHitUntilTheSoundFallsBelowIt) {
     // A click, then a tone at -26 dB (between detect and release) and a second click on it:
     // with release at -30 dB the tone keeps the first hit open; at -24 dB it does not.
     std::vector<float> input = clicks({1000, 4000}, 0.5f, 0.3);
-    addTone(input, 1000.0 / kRate, 0.2, 0.05f);
+    addTone(input, {1000.0 / kRate, 0.2, 0.05f});
     for (const auto& [release, notes] :
          {std::pair{-30.0f, size_t{1}}, std::pair{-24.0f, size_t{2}}}) {
         TriggerSettings settings = plain();
@@ -171,8 +195,8 @@ TEST(Trigger, TheRiseFindsAHitInARingingTailThatTheLevelCannot) {
     // 100 ms in, a burst 12 dB above it. The level alone sees one hit; a 6 dB rise sees the
     // burst as the second.
     std::vector<float> input = silence(0.4);
-    addTone(input, 0.05, 0.35, 0.316f, 0.1);
-    addTone(input, 0.15, 0.16, 0.35f);
+    addTone(input, {0.05, 0.35, 0.316f, 1000.0, 0.1});
+    addTone(input, {0.15, 0.16, 0.35f});
     TriggerSettings settings = plain();
     EXPECT_EQ(noteOns(run(settings, input)), 1u);
     settings.riseDb = 6.0f;
@@ -185,12 +209,65 @@ TEST(Trigger, TheRiseFindsAHitInARingingTailThatTheLevelCannot) {
     EXPECT_NEAR(static_cast<double>(messages[2].frame), 0.15 * kRate + kWindow, 12.0);
 }
 
+// The rise is how far the level stands above the loudest it was 1.5 ms before: a tone that swells
+// by 12 dB over 50 ms is one hit, the same 12 dB within a millisecond is a second one.
+TEST(Trigger, TheRiseIsQuickNotASlowSwell) {
+    for (const auto& [rampSeconds, notes] :
+         {std::pair{0.05, size_t{1}}, std::pair{0.001, size_t{2}}}) {
+        std::vector<float> input = silence(0.4);
+        addTone(input, {0.05, 0.3, 0.2f});
+        addTone(input, {0.15, 0.3, 0.6f, 1000.0, INFINITY, rampSeconds});
+        TriggerSettings settings = plain();
+        settings.riseDb = 6.0f;
+        EXPECT_EQ(noteOns(run(settings, input)), notes) << rampSeconds << " s";
+    }
+}
+
+// A 100 Hz burst through a 2.5 kHz high-pass, with a 5 kHz partial 8 ms later: the whole input
+// answers it at once. Into a 4.41 kHz ring that dies away (10 samples a cycle, so that every
+// cycle's loudest sample is its crest's), the burst alone, faded in over 10 ms so that its start
+// sends next to nothing through the band, gives no note: the band hears nothing new.
+TEST(Trigger, TheWholeInputAnswersAHitTheBandHearsLateIfTheBandRisesToo) {
+    const TriggerSettings settings = highBand(2500.0f, 4.0f);
+    std::vector<float> burst = silence(0.3);
+    addTone(burst, {0.15, 0.25, 0.5f, 100.0});
+    std::vector<float> withPartial = burst;
+    addTone(withPartial, {0.158, 0.25, 0.05f, 5000.0});
+    const auto messages = run(settings, withPartial);
+    ASSERT_EQ(noteOns(messages), 1u);
+    // The burst starts at phase 0: its second sample, 0.5 sin(2 pi 100 / 44100), is 0.0071
+    // (-43 dB); its third (0.014) reaches the detect level (0.01).
+    EXPECT_EQ(messages[0].frame, std::lround(0.15 * kRate) + 2 + kWindow);
+
+    std::vector<float> ringing = silence(0.3);
+    addTone(ringing, {0.1, 0.3, 0.3f, 4410.0, 0.03});
+    addTone(ringing, {0.15, 0.25, 0.5f, 100.0, INFINITY, 0.01});
+    const auto inRing = run(settings, ringing);
+    ASSERT_EQ(noteOns(inRing), 1u);
+    EXPECT_LT(inRing[0].frame, std::lround(0.15 * kRate)); // the ring's own start
+}
+
+// A 1 kHz burst (outside a 10 kHz band) with a 12 kHz partial that grows: with a band share of
+// -12 dB the partial holds its share once it has grown to a fifth of the burst. Grown within 4 ms
+// it is a hit; over 30 ms, long after its rise, it is none.
+TEST(Trigger, TheBandShareMayComeAMomentAfterTheRise) {
+    TriggerSettings settings = highBand(10000.0f, 6.0f);
+    settings.bandShareDb = -12.0f;
+    for (const auto& [rampSeconds, notes] :
+         {std::pair{0.004, size_t{1}}, std::pair{0.03, size_t{0}}}) {
+        std::vector<float> input = silence(0.2);
+        addTone(input, {0.05, 0.15, 0.5f});
+        addTone(input, {0.05, 0.15, 0.2f, 12000.0, INFINITY, rampSeconds});
+        EXPECT_EQ(noteOns(run(settings, input)), notes) << rampSeconds << " s";
+    }
+}
+
 TEST(Trigger, TheBandShareIgnoresAHitThatIsMostlyOutsideTheBand) {
     // A 1 kHz burst with a faint 12 kHz partial 30 dB below it: a 10 kHz high-pass hears the
     // partial alone, at -36 dB, above the detect level of -40 dB. With a band share of -12 dB
     // the partial is too small a part of the burst to count; a lone 12 kHz burst still is.
     std::vector<float> mixedBurst = silence(0.2);
-    addTone(mixedBurst, 0.05, 0.1, 0.5f);
+    addTone(mixedBurst, {0.05, 0.1, 0.5f});
     std::vector<float> highBurst = silence(0.2);
     for (auto* input : {&mixedBurst, &highBurst}) {
         for (auto i = static_cast<size_t>(0.05 * kRate); i < static_cast<size_t>(0.1 * kRate);
@@ -199,10 +276,7 @@ TEST(Trigger, TheBandShareIgnoresAHitThatIsMostlyOutsideTheBand) {
                                                                 static_cast<double>(i) / kRate));
         }
     }
-    TriggerSettings settings = plain();
-    settings.highPassHz = 10000.0f;
-    settings.detectDb = -40.0f;
-    settings.releaseDb = -50.0f;
+    TriggerSettings settings = highBand(10000.0f);
     EXPECT_EQ(noteOns(run(settings, mixedBurst)), 1u);
     settings.bandShareDb = -12.0f;
     EXPECT_EQ(noteOns(run(settings, mixedBurst)), 0u);
