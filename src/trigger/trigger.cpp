@@ -36,7 +36,14 @@ float fallFactor(double seconds, double sampleRate) {
 } // namespace
 
 void Trigger::setSampleRate(double hertz) noexcept {
-    sampleRate_ = static_cast<float>(hertz);
+    // Hosts hand the rate on again and again (the effect core before every value it applies),
+    // and a change works out every coefficient again: only a rate the trigger does not have yet
+    // counts as one.
+    const auto rate = static_cast<float>(hertz);
+    if (rate == sampleRate_) {
+        return;
+    }
+    sampleRate_ = rate;
     changed();
 }
 

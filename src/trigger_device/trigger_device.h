@@ -4,12 +4,10 @@
 #pragma once
 
 #include "core/table_device.h"
-#include "relaxed.h"
 #include "trigger/trigger.h"
 #include "trigger/trigger_settings.h"
 
 #include <array>
-#include <limits>
 
 enum TriggerParameter : int32_t {
     kTriggerInputGain,
@@ -35,16 +33,7 @@ public:
     Trigger& trigger() noexcept { return trigger_; }
     const Trigger& trigger() const noexcept { return trigger_; }
 
-    // The core prepares before every value it applies, but the trigger works out all its
-    // coefficients again after a new rate: only a rate it does not have yet reaches it, so that a
-    // note or velocity setting automated in every block costs the audio thread nothing.
-    void prepare(double sampleRate) {
-        const auto rate = static_cast<float>(sampleRate);
-        if (!(rate == preparedRate_)) {
-            trigger_.setSampleRate(sampleRate);
-            preparedRate_ = rate;
-        }
-    }
+    void prepare(double sampleRate) { trigger_.setSampleRate(sampleRate); }
     // The trigger answers no MIDI of its own: controllers reach its parameters through the core.
     void controlMessage(uint8_t, uint8_t, uint8_t) {}
     void process(const float* input, int32_t frames, MessageSink& sink) noexcept {
@@ -53,8 +42,6 @@ public:
 
 private:
     Trigger trigger_;
-    // The rate the trigger was given last (it keeps it as a float); none at first.
-    Relaxed<float> preparedRate_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 const std::array<ParameterRow<TriggerState>, kTriggerParameterCount>& triggerRows();
