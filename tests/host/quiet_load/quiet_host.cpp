@@ -2,11 +2,11 @@
 // the library given, switches them on, feeds them noise, reads every parameter's text, closes
 // them and unloads the library. It prints nothing on standard error unless the library will not
 // load, so whatever appears there comes from the plug-in. Standard output gets the text that the
-// first instance shows for its output device.
+// first instance shows for its output device, if it has that parameter (the converter; the
+// trigger drives no device).
 //
 // Usage: quiet_host PLUGIN-LIBRARY [--output-on]
 //   --output-on   switches the first instance's hardware MIDI output on, as a user would.
-#include "converter/converter.h"
 #include "loader/plugin_host.h"
 
 #include <array>
@@ -49,7 +49,7 @@ void feedNoise(const vorbel::PluginHost& host) {
 }
 
 void readEveryText(const vorbel::PluginHost& host) {
-    for (int32_t index = 0; index < kParameterCount; ++index) {
+    for (int32_t index = 0; index < host.effect()->numParams; ++index) {
         host.text(vst::effGetParamName, index);
         host.text(vst::effGetParamDisplay, index);
         host.text(vst::effGetParamLabel, index);
@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
             feedNoise(host);
             readEveryText(host);
         }
-        outputDevice = hosts[0].text(vst::effGetParamDisplay, outputDeviceParameter);
+        if (hosts[0].effect()->numParams > outputDeviceParameter) {
+            outputDevice = hosts[0].text(vst::effGetParamDisplay, outputDeviceParameter);
+        }
         for (vorbel::PluginHost& host : hosts) {
             host.dispatch(vst::effMainsChanged, 0, 0);
             host.close();

@@ -2,17 +2,27 @@
 # What a host finds on standard error after loading the plug-in: nothing where there is no MIDI
 # system, or where there is one; one line where the user asks for a device that cannot be had or
 # where the ALSA sequencer is there but broken. Each case runs the plain host in a process of its
-# own, as the plug-in sets up its MIDI system once per process.
+# own, as the plug-in sets up its MIDI system once per process. A plug-in that drives no MIDI
+# device of its own (the drum trigger) must print nothing in every case, a broken sequencer too:
+# it has no business with the MIDI system.
 #
-# Usage: quiet_load.sh HOST PLUGIN           cases without a JACK server
-#        quiet_load.sh --jack HOST PLUGIN    under jack_server.sh run: a JACK server runs
+# Usage: quiet_load.sh [--no-device] HOST PLUGIN           cases without a JACK server
+#        quiet_load.sh --jack HOST PLUGIN                  under jack_server.sh run: a JACK
+#                                                          server runs
 # Without the JACK server it needs, the test is unavailable (tests/support/unavailable.sh).
 
 jack=no
-if [ "$1" = --jack ]; then
+device=yes
+case $1 in
+--jack)
     jack=yes
     shift
-fi
+    ;;
+--no-device)
+    device=no
+    shift
+    ;;
+esac
 host=$1
 plugin=$2
 . "$(cd "$(dirname "$0")" && pwd)/../../support/unavailable.sh"
@@ -78,11 +88,15 @@ else
     # ALSA finds no sequencer in an empty configuration, as on a machine without the device.
     : >"$work/no-sequencer.conf"
     ALSA_CONFIG_PATH="$work/no-sequencer.conf" check "no JACK server, no ALSA sequencer" ""
-    ALSA_CONFIG_PATH="$work/no-sequencer.conf" check "no MIDI system, the output switched on" \
-        "Midi IO: No MIDI system: no JACK server is running and the ALSA sequencer cannot be opened." \
-        --output-on
     echo 'seq.default { type vorbelnosuch }' >"$work/broken.conf"
-    ALSA_CONFIG_PATH="$work/broken.conf" check "an ALSA sequencer that fails" \
-        "Midi IO: the ALSA sequencer cannot be opened (*_snd_seq_vorbelnosuch_open*); no MIDI devices."
+    if [ "$device" = yes ]; then
+        ALSA_CONFIG_PATH="$work/no-sequencer.conf" check "no MIDI system, the output switched on" \
+            "Midi IO: No MIDI system: no JACK server is running and the ALSA sequencer cannot be opened." \
+            --output-on
+        ALSA_CONFIG_PATH="$work/broken.conf" check "an ALSA sequencer that fails" \
+            "Midi IO: the ALSA sequencer cannot be opened (*_snd_seq_vorbelnosuch_open*); no MIDI devices."
+    else
+        ALSA_CONFIG_PATH="$work/broken.conf" check "an ALSA sequencer that fails" ""
+    fi
 fi
 [ "$failures" -eq 0 ]
