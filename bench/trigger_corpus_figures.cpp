@@ -123,8 +123,8 @@ void printDrums(const Recording& recording) {
         for (double l : own.latencies()) {
             latencies.push_back(l / recording.sampleRate * 1000.0);
         }
-        std::printf("%-20s %-6s own %zu/%zu", recording.kit.c_str(), drum.c_str(),
-                    own.found.size(), hits.size());
+        std::printf("%-20s %-6s own %zu/%zu", recording.kit.c_str(), drum.c_str(), own.found.size(),
+                    hits.size());
         for (const auto& [other, unused2] : drumSettings) {
             if (other != drum) {
                 std::printf("  on %s %zu", other.c_str(),
