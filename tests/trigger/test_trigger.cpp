@@ -292,6 +292,25 @@ TEST(Trigger, TheBandShareIgnoresAHitThatIsMostlyOutsideTheBand) {
     EXPECT_EQ(noteOns(run(settings, highBurst)), 1u);
 }
 
+// A 1 kHz burst whose 12 kHz partial stands 30 dB below it is no hit for a 10 kHz band with a
+// band share of -12 dB; 30 ms into it a 12 kHz burst of 0.3 (0.3 / 0.8 of the whole, -8.5 dB) is:
+// the detector waits only until the rejected burst has stopped growing, and answers the new one
+// within the 5 ms that the latency goal allows.
+TEST(Trigger, AHitPlayedIntoARejectedOneIsFound) {
+    TriggerSettings settings = highBand(10000.0f, 6.0f);
+    settings.bandShareDb = -12.0f;
+    std::vector<float> input = silence(0.2);
+    addTone(input, {0.05, 0.15, 0.5f});
+    addTone(input, {0.05, 0.15, 0.0158f, 12000.0});
+    EXPECT_EQ(noteOns(run(settings, input)), 0u);
+    addTone(input, {0.08, 0.1, 0.3f, 12000.0});
+    const auto messages = run(settings, input);
+    ASSERT_EQ(noteOns(messages), 1u);
+    const auto start = static_cast<int64_t>(0.08 * kRate);
+    EXPECT_GE(messages[0].frame, start + kWindow);
+    EXPECT_LE(messages[0].frame, start + 5 * kWindow);
+}
+
 TEST(Trigger, TheGainMakesAQuieterRecordingGiveTheSameNotes) {
     TriggerSettings settings = plain();
     const auto loud = run(settings, clicks({1000, 9000}, 0.5f, 0.3));
