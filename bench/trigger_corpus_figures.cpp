@@ -1,11 +1,12 @@
 // Prints the trigger's figures on the drum corpus (VORBEL_DRUM_CORPUS, as drum_corpus.py writes
 // it): hits found, missed and extra and the latencies of the kit preset on every loop at every
 // level and over each kit's recordings as the goals count them, the velocities of the crescendo,
-// and each drum's preset on the mixed loop. Settings of the kit preset may be changed for a trial
-// run as NAME=VALUE (names as below), so that settings are designed on the tuning kits before the
+// and each drum's preset on the mixed loop with its latencies. Settings of the kit preset may be
+// changed for a trial run as NAME=VALUE, those of a drum's preset as DRUM.NAME=VALUE (names as
+// below, drums kick, snare and hat), so that settings are designed on the tuning kits before the
 // held-out kit is ever looked at.
 //
-// Usage: trigger_corpus_figures [--held-out] [--missed] [NAME=VALUE...]
+// Usage: trigger_corpus_figures [--held-out] [--missed] [[DRUM.]NAME=VALUE...]
 #include "support/drum_corpus.h"
 #include "trigger/trigger_on_corpus.h"
 
@@ -32,7 +33,8 @@ std::map<std::string, float*> fields(TriggerSettings& s) {
             {"interval", &s.shortestIntervalMs},
             {"vlow", &s.velocityLowDb},
             {"vhigh", &s.velocityHighDb},
-            {"curve", &s.velocityCurve}};
+            {"curve", &s.velocityCurve},
+            {"share", &s.bandShareDb}};
 }
 
 // Hits, those found and the extra note-ons, and the latencies in ms, summed over recordings.
@@ -103,25 +105,46 @@ void printCrescendo(const TriggerSettings& kit, const Recording& recording) {
                 f.extra.size());
 }
 
+// The presets of the drums on the mixed loop, as the trial settings changed them.
+std::map<std::string, TriggerSettings> drumSettings = {
+    {"kick", kTriggerPresets[kKickPreset].settings},
+    {"snare", kTriggerPresets[kSnarePreset].settings},
+    {"hat", kTriggerPresets[kClosedHatPreset].settings}};
+
 void printDrums(const Recording& recording) {
-    const std::map<std::string, TriggerPresetIndex> drums = {
-        {"kick", kKickPreset}, {"snare", kSnarePreset}, {"hat", kClosedHatPreset}};
     std::map<std::string, std::vector<NoteOn>> notes;
-    for (const auto& [drum, preset] : drums) {
-        notes[drum] = triggerNoteOns(kTriggerPresets[preset].settings, recording.samples,
-                                     recording.sampleRate);
+    for (const auto& [drum, settings] : drumSettings) {
+        notes[drum] = triggerNoteOns(settings, recording.samples, recording.sampleRate);
     }
-    for (const auto& [drum, preset] : drums) {
+    for (const auto& [drum, unused] : drumSettings) {
         const auto hits = isolatedHits(recording.hits, drum, 0.030, recording.sampleRate);
-        std::printf("%-20s %-6s own %zu/%zu", recording.kit.c_str(), drum.c_str(),
-                    match(hits, notes[drum], recording.sampleRate).found.size(), hits.size());
-        for (const auto& [other, unused] : drums) {
+        const Figures own = match(hits, notes[drum], recording.sampleRate);
+        std::vector<double> latencies;
+        for (double l : own.latencies()) {
+            latencies.push_back(l / recording.sampleRate * 1000.0);
+        }
+        std::printf("%-20s %-6s own %zu/%zu", recording.kit.c_str(), drum.c_str(), own.found.size(),
+                    hits.size());
+        for (const auto& [other, unused2] : drumSettings) {
             if (other != drum) {
                 std::printf("  on %s %zu", other.c_str(),
                             match(hits, notes[other], recording.sampleRate).found.size());
             }
         }
+        if (!latencies.empty()) {
+            std::printf("  latency median %.2f max %.2f ms", median(latencies),
+                        *std::max_element(latencies.begin(), latencies.end()));
+        }
         std::printf("\n");
+        if (showMissed) {
+            for (const Matched& m : own.found) {
+                std::printf("    step %d at %.3f s: %.1f dBFS, %.2f ms\n", m.hit.step,
+                            static_cast<double>(m.hit.firstSample) / recording.sampleRate,
+                            m.hit.peakDb,
+                            static_cast<double>(m.noteOn.sample - m.hit.firstSample) /
+                                recording.sampleRate * 1000.0);
+            }
+        }
     }
 }
 
@@ -139,6 +162,18 @@ int main(int argc, char** argv) {
         const char* equals = std::strchr(argv[i], '=');
         const std::string name =
             equals == nullptr ? "" : std::string(argv[i], static_cast<size_t>(equals - argv[i]));
+        const size_t dot = name.find('.');
+        const std::string drum = dot == std::string::npos ? "" : name.substr(0, dot);
+        if (drumSettings.count(drum) != 0) {
+            auto settable = fields(drumSettings[drum]);
+            const std::string field = name.substr(dot + 1);
+            if (settable.count(field) == 0) {
+                std::fprintf(stderr, "trigger_corpus_figures: unknown setting %s\n", argv[i]);
+                return 1;
+            }
+            *settable[field] = std::strtof(equals + 1, nullptr);
+            continue;
+        }
         auto settable = fields(kit);
         if (std::strcmp(argv[i], "--held-out") == 0) {
             kits = {kHeldOutKit};

@@ -144,7 +144,7 @@ void Trigger::update() noexcept {
         derived_.riseDelay = riseDelay;
         clearPastLevels();
     }
-    derived_.riseHold = samples(kRiseHoldSeconds, rate, 1);
+    derived_.shareWait = samples(kShareWaitSeconds, rate, 1);
     derived_.velocityWindow = samples(kVelocityWindowSeconds, rate, 1);
     derived_.shortestInterval = samples(double{shortestIntervalMs_.load()} / 1000.0, rate, 0);
     derived_.noteLength = samples(double{noteLengthMs_.load()} / 1000.0, rate, 1);
@@ -216,23 +216,33 @@ Trigger::Scan Trigger::scan(const Derived& d, const float* input, int32_t frames
                 s.level >= d.detect && s.level >= exactProduct(s.background, d.riseRatio);
             const bool inWhole = s.whole >= d.detect && s.level >= s.background &&
                                  s.whole >= exactProduct(s.wholeBackground, d.wholeRiseRatio);
-            s.riseLeft = inBand || inWhole ? d.riseHold : std::max(s.riseLeft - 1, 0);
-            if (s.riseLeft > 0 && std::max(s.level, s.whole) >= d.detect &&
-                s.level >= exactProduct(s.whole, d.shareRatio)) {
+            if (inBand || inWhole) {
                 s.phase = Phase::measuring;
                 s.windowPeak = loudness;
                 s.windowLeft = d.velocityWindow;
+                s.shareLeft = d.shareWait;
+                s.shared = s.level >= exactProduct(s.whole, d.shareRatio);
                 s.sinceHit = 0;
-                s.riseLeft = 0;
             }
             break;
         }
         case Phase::measuring:
             s.windowPeak = std::max(s.windowPeak, loudness);
-            if (--s.windowLeft <= 0) {
+            s.shared = s.shared || s.level >= exactProduct(s.whole, d.shareRatio);
+            --s.windowLeft;
+            --s.shareLeft;
+            if (s.windowLeft <= 0 && s.shared) {
                 noteOn = true;
                 s.noteOffIn = d.noteLength;
                 s.phase = Phase::holding;
+            } else if (s.shareLeft <= 0) {
+                s.phase = Phase::rejected;
+            }
+            break;
+        case Phase::rejected:
+            // Not this band's hit: the next rise may be, once this one has stopped growing.
+            if ((s.level < s.background && s.whole < s.wholeBackground) || s.level < d.release) {
+                s.phase = Phase::armed;
             }
             break;
         case Phase::holding:
@@ -292,9 +302,11 @@ void Trigger::process(const float* input, int32_t frames, MessageSink& sink) noe
     };
     if (!std::isfinite(detector.level) || !std::isfinite(detector.whole)) {
         // An infinite level in the delay would hold the background up beyond this block, and
-        // the rise it made would still count.
+        // a hit it began would still wait for a share it can never hold.
         pastLevels_.fill({});
-        detector.riseLeft = 0;
+        if (detector.phase == Phase::measuring) {
+            detector.phase = Phase::armed;
+        }
     }
     detector.level = settled(detector.level);
     detector.background = settled(detector.background);

@@ -12,13 +12,16 @@
 // late or faintly (a kick, or the first milliseconds of a soft snare, heard through a high band)
 // is answered when the whole input shows it, provided the band too reaches a new loudest, so that
 // a band still answers only what sounds in it. Every hit, found in the band or in the whole
-// input, must also hold its band share.
+// input, must also hold its band share, within kShareWaitSeconds of its rise; one that does not
+// is no hit for this band, and the detector waits until it has stopped growing.
 //
-// The loudest sample of the whole input (after the gain, before the band) in the velocity window
-// after that sets the velocity, so that a hit's velocity does not depend on how much of it the
-// band lets through, and the note-on goes out on the window's last sample, where the hit is
-// recognised. A next hit may begin once the shortest interval has passed and the level has fallen
-// below the release level or, with a rise set, below the background (the hit has stopped growing).
+// The velocity window begins with the rise, so that waiting for the share costs no time once the
+// share comes within the window. The loudest sample of the whole input (after the gain, before the
+// band) from the rise on sets the velocity, so that a hit's velocity does not depend on how much of
+// it the band lets through, and the note-on goes out on the window's last sample or with the
+// share, whichever comes later, where the hit is recognised. A next hit may begin once the shortest
+// interval has passed and the level has fallen below the release level or, with a rise set, below
+// the background (the hit has stopped growing).
 //
 // Its note-off goes out after the note length, or at once before the next hit's note-on. It knows
 // no plug-in format: settings come in through setters in plain units, every message goes to a
@@ -49,9 +52,10 @@ public:
     static constexpr double kBackgroundFallSeconds = 0.050;
     // How much more the whole input's rise must be than the band's.
     static constexpr float kWholeRiseMarginDb = 2.0f;
-    // A rise counts for this long: a hit whose band share comes a moment after its rise (the
-    // band's part of a snare grows more slowly than the whole snare) is still found.
-    static constexpr double kRiseHoldSeconds = 0.010;
+    // A hit begins with its rise; its band share may come this long after (the band's part of a
+    // kick or a snare grows more slowly than the whole drum), and the note-on comes with the
+    // share if the velocity window is over by then.
+    static constexpr double kShareWaitSeconds = 0.010;
     // Room for the rise delay's levels up to 4 times 192 kHz.
     static constexpr int32_t kRiseDelayCapacity = 1152;
     static constexpr float kBandShareOffDb = -48.0f;
@@ -123,12 +127,12 @@ private:
         float levelFall = 0.0f;
         float backgroundFall = 0.0f;
         int32_t riseDelay = 1;
-        int32_t riseHold = 1;
+        int32_t shareWait = 1;
         int32_t velocityWindow = 1;
         int32_t shortestInterval = 0;
         int32_t noteLength = 1;
     };
-    enum class Phase : uint8_t { armed, measuring, holding };
+    enum class Phase : uint8_t { armed, measuring, holding, rejected };
     // The detector's state from one sample to the next.
     struct Detector {
         float level = 0.0f;
@@ -137,8 +141,9 @@ private:
         float wholeBackground = 0.0f;
         float windowPeak = 0.0f;
         int32_t windowLeft = 0;
-        // Samples for which the last rise still counts.
-        int32_t riseLeft = 0;
+        // Samples for which the band share may still come, and whether it came.
+        int32_t shareLeft = 0;
+        bool shared = false;
         // Where the levels of kRiseDelaySeconds ago are in pastLevels_, and those of now go.
         int32_t delayIndex = 0;
         int32_t sinceHit = 0;

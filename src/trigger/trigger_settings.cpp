@@ -30,7 +30,7 @@ void applySettings(const TriggerSettings& s, Trigger& trigger) noexcept {
 const std::array<TriggerPreset, kTriggerPresetCount> kTriggerPresets = {{
     //                gain  high-pass low-pass detect release rise  interval  vel. low  high curve note channel length band share
     {"kit",          {0.0f, 2500.0f,  kOpen,   -54.0f, -60.0f, 4.0f, 50.0f,   -50.0f,   -3.0f, 1.0f, 38, kDrumChannel, 50.0f, kShareOff}},
-    {"kick",         {0.0f, kOff,     90.0f,   -20.0f, -30.0f, 0.0f, 60.0f,   -40.0f,   -3.0f, 1.0f, 36, kDrumChannel, 50.0f, -6.0f}},
+    {"kick",         {0.0f, kOff,     120.0f,  -23.0f, -33.0f, 5.0f, 60.0f,   -40.0f,   -3.0f, 1.0f, 36, kDrumChannel, 50.0f, -8.0f}},
     {"snare",        {0.0f, 400.0f,   3000.0f, -40.0f, -46.0f, 5.0f, 50.0f,   -42.0f,   -3.0f, 1.0f, 38, kDrumChannel, 50.0f, -4.5f}},
     {"closed-hat",   {0.0f, 10000.0f, kOpen,   -30.0f, -38.0f, 6.0f, 40.0f,   -45.0f,   -6.0f, 1.0f, 42, kDrumChannel, 50.0f, -12.0f}},
     {"open-hat",     {0.0f, 10000.0f, kOpen,   -30.0f, -38.0f, 6.0f, 80.0f,   -45.0f,   -6.0f, 1.0f, 46, kDrumChannel, 200.0f, -12.0f}},

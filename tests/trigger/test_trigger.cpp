@@ -247,18 +247,27 @@ TEST(Trigger, TheWholeInputAnswersAHitTheBandHearsLateIfTheBandRisesToo) {
     EXPECT_LT(inRing[0].frame, std::lround(0.15 * kRate)); // the ring's own start
 }
 
-// A 1 kHz burst (outside a 10 kHz band) with a 12 kHz partial that grows: with a band share of
-// -12 dB the partial holds its share once it has grown to a fifth of the burst. Grown within 4 ms
-// it is a hit; over 30 ms, long after its rise, it is none.
+// A 1 kHz burst (outside a 10 kHz band) with a 12 kHz partial that grows as sin² over its ramp:
+// the whole input stands at about 0.5 + 0.2 r (r the ramp's share), so that a band share of
+// -12 dB (0.251) holds from r = 0.84 on, 74 % of the way through the ramp. Over 1.5 ms that is
+// 1.1 ms after the rise, within the 10 ms a share may take: a hit, its note-on with the share,
+// after the 1 ms velocity window that began with the rise and well within 2 ms of it. Over 30 ms
+// it is 22 ms after the rise, and none.
 TEST(Trigger, TheBandShareMayComeAMomentAfterTheRise) {
     TriggerSettings settings = highBand(10000.0f, 6.0f);
     settings.bandShareDb = -12.0f;
+    const auto start = static_cast<int64_t>(0.05 * kRate);
     for (const auto& [rampSeconds, notes] :
-         {std::pair{0.004, size_t{1}}, std::pair{0.03, size_t{0}}}) {
+         {std::pair{0.0015, size_t{1}}, std::pair{0.03, size_t{0}}}) {
         std::vector<float> input = silence(0.2);
         addTone(input, {0.05, 0.15, 0.5f});
         addTone(input, {0.05, 0.15, 0.2f, 12000.0, INFINITY, rampSeconds});
-        EXPECT_EQ(noteOns(run(settings, input)), notes) << rampSeconds << " s";
+        const auto messages = run(settings, input);
+        ASSERT_EQ(noteOns(messages), notes) << rampSeconds << " s";
+        if (notes != 0) {
+            EXPECT_GT(messages[0].frame, start + kWindow);
+            EXPECT_LE(messages[0].frame, start + 2 * kWindow);
+        }
     }
 }
 
@@ -281,6 +290,25 @@ TEST(Trigger, TheBandShareIgnoresAHitThatIsMostlyOutsideTheBand) {
     settings.bandShareDb = -12.0f;
     EXPECT_EQ(noteOns(run(settings, mixedBurst)), 0u);
     EXPECT_EQ(noteOns(run(settings, highBurst)), 1u);
+}
+
+// A 1 kHz burst whose 12 kHz partial stands 30 dB below it is no hit for a 10 kHz band with a
+// band share of -12 dB; 30 ms into it a 12 kHz burst of 0.3 (0.3 / 0.8 of the whole, -8.5 dB) is:
+// the detector waits only until the rejected burst has stopped growing, and answers the new one
+// within the 5 ms that the latency goal allows.
+TEST(Trigger, AHitPlayedIntoARejectedOneIsFound) {
+    TriggerSettings settings = highBand(10000.0f, 6.0f);
+    settings.bandShareDb = -12.0f;
+    std::vector<float> input = silence(0.2);
+    addTone(input, {0.05, 0.15, 0.5f});
+    addTone(input, {0.05, 0.15, 0.0158f, 12000.0});
+    EXPECT_EQ(noteOns(run(settings, input)), 0u);
+    addTone(input, {0.08, 0.1, 0.3f, 12000.0});
+    const auto messages = run(settings, input);
+    ASSERT_EQ(noteOns(messages), 1u);
+    const auto start = static_cast<int64_t>(0.08 * kRate);
+    EXPECT_GE(messages[0].frame, start + kWindow);
+    EXPECT_LE(messages[0].frame, start + 5 * kWindow);
 }
 
 TEST(Trigger, TheGainMakesAQuieterRecordingGiveTheSameNotes) {
