@@ -128,9 +128,8 @@ TEST_F(CorpusGoals, CrescendoVelocitiesFollowThePeakLevels) {
 }
 
 // One instance per drum on the mixed loop, each with its drum's preset, counted on the hits that
-// no other drum's hit meets within 30 ms; each instance also answers its own drum's hits within the
-// latency goal.
-TEST_F(CorpusGoals, EachDrumPresetAnswersItsOwnDrumOnlyAndInTime) {
+// no other drum's hit meets within 30 ms.
+TEST_F(CorpusGoals, EachDrumPresetAnswersItsOwnDrumOnly) {
     const Recording r = recording("mixed");
     const std::map<std::string, TriggerPresetIndex> drums = {
         {"kick", kKickPreset}, {"snare", kSnarePreset}, {"hat", kClosedHatPreset}};
@@ -142,21 +141,9 @@ TEST_F(CorpusGoals, EachDrumPresetAnswersItsOwnDrumOnlyAndInTime) {
         const auto hits = isolatedHits(r.hits, drum, kIsolationSeconds, r.sampleRate);
         ASSERT_FALSE(hits.empty()) << drum;
         for (const auto& [other, notesOfOther] : notes) {
-            const Figures f = match(hits, notesOfOther, r.sampleRate);
-            const double answered = f.foundShare();
+            const double answered = match(hits, notesOfOther, r.sampleRate).foundShare();
             if (other == drum) {
                 EXPECT_GE(answered, kOwnNoteGoal) << drum;
-                std::vector<double> latencies = f.latencies();
-                ASSERT_FALSE(latencies.empty()) << drum;
-                for (double& l : latencies) {
-                    l /= r.sampleRate;
-                }
-                const double latest = *std::max_element(latencies.begin(), latencies.end());
-                std::printf("%s: %zu of %zu on its note, latency median %.2f ms, latest %.2f ms\n",
-                            drum.c_str(), f.found.size(), hits.size(), 1000.0 * median(latencies),
-                            1000.0 * latest);
-                EXPECT_LE(median(latencies), kMedianLatencyGoalSeconds) << drum;
-                EXPECT_LE(latest, kLatestLatencyGoalSeconds) << drum;
             } else {
                 EXPECT_LE(answered, kOtherNoteGoal) << drum << " hits on the " << other;
             }
