@@ -37,8 +37,29 @@ end
 if not jack then fail("Ardour has no JACK backend, only: %s", table.concat(backends, ", ")) end
 local selected = AudioEngine:set_backend(jack, client, "")
 if not selected or selected:isnil() then fail("Ardour's backend %s cannot be selected", jack) end
-if not create_session(env("VORBEL_SESSION"), "vorbel", tonumber(env("VORBEL_RATE"))) then
-	fail("Ardour could not make a session")
+-- Ardour 7.3 sends JACK requests from several threads, and libjack 1.9.21 writes each request to
+-- the server's socket in pieces without a lock. As a new session ends its set-up, the main thread
+-- takes the timebase while the auto-connect thread names the virtual keyboard's port; on two cores
+-- their writes can interleave, the server reads garbage and drops Ardour. That has only been seen
+-- with the first session a process makes (a new process is as likely to meet it again), never with
+-- a later one: so the same process makes the session again, in a folder of its own, on a newly
+-- started engine.
+local session_attempts = 4
+for attempt = 1, session_attempts do
+	local folder = env("VORBEL_SESSION") .. (attempt > 1 and "-" .. attempt or "")
+	if not create_session(folder, "vorbel", tonumber(env("VORBEL_RATE"))) then
+		fail("Ardour could not make a session")
+	end
+	-- The server drops the client as soon as it reads the garbage, within the session's first
+	-- cycles.
+	sleep(1)
+	if AudioEngine:running() then break end
+	close_session()
+	if attempt == session_attempts then
+		fail("JACK dropped Ardour each of the %d times it made the session", session_attempts)
+	end
+	print(string.format("session: JACK dropped Ardour as it made the session (attempt %d of %d)",
+		attempt, session_attempts))
 end
 
 local format = env("VORBEL_FORMAT") ~= "" and env("VORBEL_FORMAT") or "LXVST"
