@@ -39,11 +39,14 @@ local selected = AudioEngine:set_backend(jack, client, "")
 if not selected or selected:isnil() then fail("Ardour's backend %s cannot be selected", jack) end
 -- Ardour 7.3 sends JACK requests from several threads, and libjack 1.9.21 writes each request to
 -- the server's socket in pieces without a lock. As a new session ends its set-up, the main thread
--- takes the timebase while the auto-connect thread names the virtual keyboard's port; on two cores
--- their writes can interleave, the server reads garbage and drops Ardour. That has only been seen
--- with the first session a process makes (a new process is as likely to meet it again), never with
--- a later one: so the same process makes the session again, in a folder of its own, on a newly
--- started engine.
+-- takes the timebase while the auto-connect thread names the virtual keyboard's port and the
+-- process thread drops the transport masters' ports; on two cores their writes can interleave,
+-- the server reads garbage and drops Ardour (or a reply goes to the wrong thread, and Ardour
+-- hangs). The first session of a process meets it far more often than a later one: it is made
+-- while Ardour's thread that reads the MIDI patch name files still takes a core. So the session
+-- waits for that thread, and if JACK still drops Ardour, the same process makes the session again,
+-- in a folder of its own, on a newly started engine (a new process would be as likely to meet it).
+os.execute("for tenth in $(seq 300); do grep -qsx MIDNAMLoader /proc/$PPID/task/*/comm || break; sleep 0.1; done")
 local session_attempts = 4
 for attempt = 1, session_attempts do
 	local folder = env("VORBEL_SESSION") .. (attempt > 1 and "-" .. attempt or "")
