@@ -145,12 +145,18 @@ VORBEL_PRESET=$VORBEL_ARDOUR_PRESET \
 VORBEL_PLAY="'$play_record' '$work/input.wav' '$work/ardour.txt' '%s' '%s' '%s'" \
     timeout -k 10 120 $ardour-lua "$here/insert_plugin.lua" >"$work/lua.txt" 2>&1
 status=$?
-grep -E '^(plug-in|strict|presets|ERROR)' "$work/lua.txt"
+grep -E '^(session|plug-in|strict|presets|ERROR)' "$work/lua.txt"
 if [ $status -ne 0 ] || grep -q '^ERROR' "$work/lua.txt"; then
     echo "FAILED: the run in Ardour (exit $status); it said:"
     tail -n 30 "$work/lua.txt"
     # The server, not the plug-in, failed: jack_server.sh runs the test once more on a new one.
-    if grep -qE 'JACK HALTED|JACK: Server is not running' "$work/lua.txt"; then
+    # Sessions that JACK dropped and Ardour made again said so before the last one began.
+    # A run that timed out before it listed the plug-ins hung as it made its session, where a
+    # reply from the server can reach the wrong one of Ardour's threads.
+    remade=$(grep -n '^session: JACK dropped' "$work/lua.txt" | tail -n 1 | cut -d: -f1)
+    if tail -n +$((${remade:-0} + 1)) "$work/lua.txt" |
+        grep -qE 'JACK HALTED|JACK: Server is not running' ||
+        { [ $status -eq 124 ] && ! grep -q '^plug-in' "$work/lua.txt"; }; then
         exit 75
     fi
     if [ -n "$scanned" ]; then

@@ -37,8 +37,32 @@ end
 if not jack then fail("Ardour has no JACK backend, only: %s", table.concat(backends, ", ")) end
 local selected = AudioEngine:set_backend(jack, client, "")
 if not selected or selected:isnil() then fail("Ardour's backend %s cannot be selected", jack) end
-if not create_session(env("VORBEL_SESSION"), "vorbel", tonumber(env("VORBEL_RATE"))) then
-	fail("Ardour could not make a session")
+-- Ardour 7.3 sends JACK requests from several threads, and libjack 1.9.21 writes each request to
+-- the server's socket in pieces without a lock. As a new session ends its set-up, the main thread
+-- takes the timebase while the auto-connect thread names the virtual keyboard's port and the
+-- process thread drops the transport masters' ports; on two cores their writes can interleave,
+-- the server reads garbage and drops Ardour (or a reply goes to the wrong thread, and Ardour
+-- hangs). The first session of a process meets it far more often than a later one: it is made
+-- while Ardour's thread that reads the MIDI patch name files still takes a core. So the session
+-- waits for that thread, and if JACK still drops Ardour, the same process makes the session again,
+-- in a folder of its own, on a newly started engine (a new process would be as likely to meet it).
+os.execute("for tenth in $(seq 300); do grep -qsx MIDNAMLoader /proc/$PPID/task/*/comm || break; sleep 0.1; done")
+local session_attempts = 4
+for attempt = 1, session_attempts do
+	local folder = env("VORBEL_SESSION") .. (attempt > 1 and "-" .. attempt or "")
+	if not create_session(folder, "vorbel", tonumber(env("VORBEL_RATE"))) then
+		fail("Ardour could not make a session")
+	end
+	-- The server drops the client as soon as it reads the garbage, within the session's first
+	-- cycles.
+	sleep(1)
+	if AudioEngine:running() then break end
+	close_session()
+	if attempt == session_attempts then
+		fail("JACK dropped Ardour each of the %d times it made the session", session_attempts)
+	end
+	print(string.format("session: JACK dropped Ardour as it made the session (attempt %d of %d)",
+		attempt, session_attempts))
 end
 
 local format = env("VORBEL_FORMAT") ~= "" and env("VORBEL_FORMAT") or "LXVST"
