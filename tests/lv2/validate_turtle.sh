@@ -1,7 +1,7 @@
 #!/bin/sh
-# The bundle's Turtle files against the LV2 schemas that Debian's lv2-dev installs: every
-# vocabulary bundle under /usr/lib/lv2 (the ones whose manifest declares an LV2 vocabulary class
-# or an OWL ontology), which together hold the RDF, OWL and LV2 vocabularies.
+# The bundle's Turtle files against the LV2 schemas that Debian's lv2-dev installs: its
+# vocabulary bundles under /usr/lib/lv2, which together hold the RDF, OWL and LV2 vocabularies.
+# The package's own file list names them, rather than whatever other bundles lie beside them.
 #
 # Usage: validate_turtle.sh BUNDLE-FOLDER
 # Where sord_validate or the schemas are missing, the test is unavailable
@@ -11,12 +11,7 @@ bundle=$1
 
 command -v sord_validate >/dev/null ||
     unavailable "sord_validate is not installed (Debian package sordi)"
-schemas=
-for vocabulary in /usr/lib/lv2/*.lv2; do
-    if grep -qE 'lv2:Specification|owl:Ontology' "$vocabulary/manifest.ttl" 2>/dev/null; then
-        schemas="$schemas $(ls "$vocabulary"/*.ttl | tr '\n' ' ')"
-    fi
-done
+schemas=$(dpkg -L lv2-dev 2>/dev/null | grep '^/usr/lib/lv2/.*\.ttl$' | tr '\n' ' ')
 case $schemas in
 */core.lv2/lv2core.ttl*) ;;
 *) unavailable "the LV2 schemas are not installed (Debian package lv2-dev)" ;;
