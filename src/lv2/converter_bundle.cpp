@@ -1,6 +1,5 @@
 // The LV2 bundle of vorbel's converter: its URI, its ports over the converter's table, and its
-// presets: the 16 programs of the VST build with the same
-// names, then the preset table's.
+// presets: the 16 programs of the VST build with the same names, then the preset table's.
 #include "converter/preset_table.h"
 #include "lv2/lv2_effect.h"
 #include "lv2/plugin_uri.h"
